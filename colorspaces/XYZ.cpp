@@ -1,0 +1,91 @@
+// XYZ.cpp - the CIE XYZ color space: color strings "PREFIX:X/Y/Z" in, color
+// records out, and the validity test of a record.
+//
+// A string is read in the order its parts come: the prefix up to the first
+// colon, then the three numbers, then the verdict on the filled record.
+
+#include "ombel.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "scan.h"
+
+namespace {
+
+// Exchanges every '.' for ',' and every ',' for '.', in place.
+void ExchangeDecimalSigns(char *text) {
+    for (char *p = text; *p != '\0'; ++p) {
+        if (*p == '.') {
+            *p = ',';
+        } else if (*p == ',') {
+            *p = '.';
+        }
+    }
+}
+
+int ScanXYZ(const char *values, OmbelColor *color) {
+    OmbelComponents &c = color->components;
+    return ombel::platform::ScanSlashedTriple(values, &c.XYZ.X, &c.XYZ.Y, &c.XYZ.Z);
+}
+
+// Reads "PREFIX:X/Y/Z". The numbers may use either decimal sign: when they
+// do not scan in full, a copy with '.' and ',' exchanged is scanned instead.
+int CIEXYZ_ParseSpec(const char *spec, OmbelColor *color) {
+    const char *const colon = std::strchr(spec, ':');
+    if (colon == nullptr) {
+        return OMBEL_FAILURE;
+    }
+    // The leading part may be the prefix or any leading portion of it.
+    const std::size_t leading_length = static_cast<std::size_t>(colon - spec);
+    if (std::strncmp(spec, _OmbelCIEXYZ_prefix, leading_length) != 0) {
+        return OMBEL_FAILURE;
+    }
+
+    if (ScanXYZ(spec + leading_length + 1, color) != 3) {
+        char *const exchanged = strdup(spec);
+        if (exchanged == nullptr) {
+            return OMBEL_FAILURE;
+        }
+        ExchangeDecimalSigns(exchanged);
+        // The exchange keeps the length, so the values start at the same index.
+        const int converted = ScanXYZ(exchanged + leading_length + 1, color);
+        std::free(exchanged);
+        if (converted != 3) {
+            return OMBEL_FAILURE;
+        }
+    }
+
+    color->format = OMBEL_FORMAT_CIEXYZ;
+    color->aux = 0;
+    return _OmbelCIEXYZ_ValidSpec(color);
+}
+
+// A list that holds only the null entry that ends it.
+const void *CIEXYZ_EmptyList[] = {nullptr};
+
+} // namespace
+
+// The luminance may stray from [0, 1] by this much; a Y that is not a number
+// fails neither comparison and so passes.
+extern "C" int _OmbelCIEXYZ_ValidSpec(const OmbelColor *color) {
+    constexpr double kLowestY = -0.00001;
+    constexpr double kHighestY = 1.00001;
+    if (color->format != OMBEL_FORMAT_CIEXYZ) {
+        return OMBEL_FAILURE;
+    }
+    const double y = color->components.XYZ.Y;
+    if (y < kLowestY || y > kHighestY) {
+        return OMBEL_FAILURE;
+    }
+    return OMBEL_SUCCESS;
+}
+
+extern "C" OmbelColorSpace OmbelCIEXYZColorSpace = {
+    _OmbelCIEXYZ_prefix,    // prefix
+    OMBEL_FORMAT_CIEXYZ,    // formatId
+    CIEXYZ_ParseSpec,       // parse
+    CIEXYZ_EmptyList,       // firstList
+    CIEXYZ_EmptyList,       // secondList
+    1,                      // flag
+};

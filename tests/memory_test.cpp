@@ -1,0 +1,84 @@
+// Strings in memory the parser may only read: a read-only page, and a string
+// that ends at the last byte of a readable page with an unreadable page
+// after it, so that any read past the terminator faults.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+
+#include "test_support.h"
+
+namespace {
+
+using ombel_test::ScopedLocale;
+using ombel_test::Spec;
+
+// Two pages: the first readable, the second not. Text placed at the end of
+// the first page is followed by the unreadable one.
+class GuardedPages {
+public:
+    GuardedPages() : page_(static_cast<std::size_t>(sysconf(_SC_PAGESIZE))) {
+        void *memory = mmap(nullptr, 2 * page_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (memory != MAP_FAILED) {
+            base_ = static_cast<char *>(memory);
+            mprotect(base_ + page_, page_, PROT_NONE);
+        }
+    }
+    ~GuardedPages() {
+        if (base_ != nullptr) {
+            munmap(base_, 2 * page_);
+        }
+    }
+    GuardedPages(const GuardedPages &) = delete;
+    GuardedPages &operator=(const GuardedPages &) = delete;
+
+    bool ok() const { return base_ != nullptr; }
+
+    // Copies `text` with its terminator to the end of the readable page and
+    // makes that page read-only.
+    const char *PlaceAtEnd(const std::string &text) {
+        char *start = base_ + page_ - (text.size() + 1);
+        mprotect(base_, page_, PROT_READ | PROT_WRITE);
+        std::memcpy(start, text.c_str(), text.size() + 1);
+        mprotect(base_, page_, PROT_READ);
+        return start;
+    }
+
+private:
+    std::size_t page_;
+    char *base_ = nullptr;
+};
+
+TEST(ReadOnlyInput, ParsesOnEveryPath) {
+    struct Row {
+        const char *locale;
+        std::string spec;
+        int result;
+    };
+    const Row rows[] = {
+        {"C", Spec(":0.25/0.5/0.75"), 1},          // direct
+        {"C", Spec(":0,25/0,5/0,75"), 1},          // retry
+        {"de_DE.UTF-8", Spec(":0.25/0.5/0.75"), 1},
+        {"C", Spec(":0.25/0.5"), 0},               // retry, short
+        {"C", Spec(":0/nan(abc)/0"), 1},
+        {"C", Spec(":0/1/0x1p"), 0},
+        {"C", Spec(":1/1/infinit"), 0},
+        {"ps_AF.UTF-8", Spec(":0/1/1\xd9"), 0},
+        {"C", Spec(":"), 0},
+        {"C", Spec(""), 0},
+        {"C", std::string(_OmbelCIEXYZ_prefix, 3), 0},
+    };
+    GuardedPages pages;
+    ASSERT_TRUE(pages.ok());
+    for (const Row &row : rows) {
+        ScopedLocale locale(row.locale);
+        ASSERT_TRUE(locale.ok());
+        const char *text = pages.PlaceAtEnd(row.spec);
+        OmbelColor color = ombel_test::SentinelColor();
+        EXPECT_EQ(OmbelCIEXYZColorSpace.parse(text, &color), row.result) << row.spec;
+        EXPECT_EQ(std::string(text), row.spec);
+    }
+}
+
+} // namespace

@@ -1,0 +1,262 @@
+// The color-string parser, through the descriptor: prefix rules, both
+// decimal signs under each locale and the limit of the exchange, white
+// space, short strings, incomplete numbers, and what a failure leaves behind.
+#include <cctype>
+#include <cmath>
+#include <limits>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "scan.h"
+#include "test_support.h"
+
+namespace {
+
+using ombel_test::ScopedLocale;
+using ombel_test::SentinelColor;
+using ombel_test::Spec;
+
+// What a parse leaves in one component: its old value, or a number.
+struct Member {
+    bool untouched;
+    double value;
+};
+constexpr Member kUntouched{true, 0.0};
+constexpr Member Is(double value) { return Member{false, value}; }
+
+constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+struct ParseCase {
+    std::string what;
+    const char *locale;
+    std::string spec;
+    int result;
+    Member x, y, z;
+    bool format_written; // format 1 and aux 0; otherwise both untouched
+};
+
+std::ostream &operator<<(std::ostream &out, const ParseCase &c) {
+    return out << c.what << " [" << c.locale << "] \"" << c.spec << "\"";
+}
+
+// A parse that fails before any number is stored.
+ParseCase Rejected(std::string what, const char *locale, std::string spec) {
+    return ParseCase{std::move(what), locale, std::move(spec), 0, kUntouched, kUntouched, kUntouched, false};
+}
+
+ParseCase Typical(std::string what, const char *locale, std::string spec) {
+    return ParseCase{std::move(what), locale, std::move(spec), 1, Is(0.25), Is(0.5), Is(0.75), true};
+}
+
+const char kC[] = "C";
+const char kDe[] = "de_DE.UTF-8";
+const char kPs[] = "ps_AF.UTF-8";
+
+std::vector<ParseCase> DecimalSignCases() {
+    const std::string arabic = ombel_test::kArabicDecimal;
+    return {
+        // Decimal sign '.'.
+        Typical("decimal points", kC, Spec(":0.25/0.5/0.75")),
+        Typical("decimal commas, by way of the exchanged copy", kC, Spec(":0,25/0,5/0,75")),
+        {"third number cut at its decimal comma in the copy", kC, Spec(":0,25/0,5/0.75"), 1, Is(0.25), Is(0.5), Is(0.0), true},
+        {"a decimal comma in the second number only", kC, Spec(":0.25/0,5/0.75"), 0, Is(0.0), Is(0.0), kUntouched, false},
+        {"third number cut at a decimal comma already scans", kC, Spec(":0/1/0,5"), 1, Is(0.0), Is(1.0), Is(0.0), true},
+        {"space before a slash", kC, Spec(":0.25 /0.5/0.75"), 0, Is(0.0), kUntouched, kUntouched, false},
+        {"two numbers only", kC, Spec(":0.25/0.5"), 0, Is(0.0), Is(0.5), kUntouched, false},
+        {"Arabic decimal separator is not a decimal sign here", kC, Spec(":0" + arabic + "5/0/0"), 0, Is(0.0), kUntouched, kUntouched, false},
+
+        // Decimal sign ','.
+        Typical("decimal points, by way of the exchanged copy", kDe, Spec(":0.25/0.5/0.75")),
+        Typical("decimal commas", kDe, Spec(":0,25/0,5/0,75")),
+        {"third number cut at its decimal point", kDe, Spec(":0,25/0,5/0.75"), 1, Is(0.25), Is(0.5), Is(0.0), true},
+        {"third number with a decimal comma", kDe, Spec(":0/1/0,5"), 1, Is(0.0), Is(1.0), Is(0.5), true},
+        {"a decimal comma in the second number only", kDe, Spec(":0.25/0,5/0.75"), 0, Is(0.25), Is(0.0), kUntouched, false},
+        {"space before a slash", kDe, Spec(":0.25 /0.5/0.75"), 0, Is(0.25), kUntouched, kUntouched, false},
+        {"two numbers only", kDe, Spec(":0.25/0.5"), 0, Is(0.25), Is(0.5), kUntouched, false},
+
+        // A decimal sign that is neither: numbers end at '.' and ','.
+        Typical("Arabic decimal separators", kPs, Spec(":0" + arabic + "25/0" + arabic + "5/0" + arabic + "75")),
+        {"decimal points end the number", kPs, Spec(":0.25/0.5/0.75"), 0, Is(0.0), kUntouched, kUntouched, false},
+        {"decimal commas end the number", kPs, Spec(":0,25/0,5/0,75"), 0, Is(0.0), kUntouched, kUntouched, false},
+        {"integers", kPs, Spec(":0/1/0"), 1, Is(0.0), Is(1.0), Is(0.0), true},
+        {"third number cut at its decimal point", kPs, Spec(":0/1/0.5"), 1, Is(0.0), Is(1.0), Is(0.0), true},
+        Rejected("half of the decimal separator", kPs, Spec(":1\xd9/0/0")),
+    };
+}
+
+// `text` with each '.' written as the locale's decimal sign where the
+// exchange cannot bring '.' to it.
+std::string Localized(const char *locale, const std::string &text) {
+    if (std::string(locale) != kPs) {
+        return text;
+    }
+    std::string out;
+    for (const char c : text) {
+        out += c == '.' ? std::string(ombel_test::kArabicDecimal) : std::string(1, c);
+    }
+    return out;
+}
+
+std::vector<ParseCase> LocaleIndependentCases(const char *locale) {
+    const std::string prefix = _OmbelCIEXYZ_prefix;
+    const auto Spec = [locale](const std::string &rest) { return ombel_test::Spec(Localized(locale, rest)); };
+    const std::string typical = Localized(locale, ":0.25/0.5/0.75");
+    std::vector<ParseCase> cases = {
+        Typical("text after the third number", locale, Spec(":0.25/0.5/0.75 and more text")),
+        Typical("white space before each number", locale, Spec(": 0.25/ 0.5/\t0.75")),
+        Typical("empty leading part", locale, typical),
+        Rejected("one character more than the prefix", locale, prefix + "X:0.25/0.5/0.75"),
+        Rejected("a space before the prefix", locale, " " + prefix + typical),
+        Rejected("no colon", locale, prefix + "0.25/0.5/0.75"),
+        Rejected("no colon, empty string", locale, ""),
+        Rejected("nothing after the colon", locale, prefix + ":"),
+        Rejected("only white space after the colon", locale, prefix + ":  \t"),
+        Rejected("incomplete exponent", locale, prefix + ":1e/0.5/0"),
+        Rejected("incomplete signed exponent", locale, prefix + ":1e+/0.5/0"),
+        Rejected("incomplete hexadecimal number", locale, prefix + ":0x/0/0"),
+        Rejected("incomplete binary exponent", locale, prefix + ":0x1p/0/0"),
+        Rejected("incomplete NaN", locale, prefix + ":nan(/0/0"),
+        Rejected("incomplete infinity", locale, prefix + ":infin/0/0"),
+        Rejected("a sign alone", locale, prefix + ":-/0/0"),
+        Rejected("the first colon ends the leading part", locale, prefix.substr(0, 3) + ":" + prefix.substr(3) + ":0/0/0"),
+        {"Y above the range", locale, Spec(":0.25/1.5/0.75"), 0, Is(0.25), Is(1.5), Is(0.75), true},
+        {"Y below the range", locale, Spec(":0/-0.5/0"), 0, Is(0.0), Is(-0.5), Is(0.0), true},
+        {"Y not a number passes", locale, Spec(":0/nan/0"), 1, Is(0.0), Is(kNan), Is(0.0), true},
+        {"Y infinite", locale, Spec(":0/inf/0"), 0, Is(0.0), Is(kInf), Is(0.0), true},
+        {"X and Z out of range", locale, Spec(":-5/1/1e300"), 1, Is(-5.0), Is(1.0), Is(1e300), true},
+        {"hexadecimal and exponent forms", locale, Spec(":0x1p-2/5e-1/INFINITY"), 1, Is(0.25), Is(0.5), Is(kInf), true},
+        {"a colon in the value part is just text after it", locale, Spec(":0/1/0:junk"), 1, Is(0.0), Is(1.0), Is(0.0), true},
+    };
+    // Every leading portion of the prefix passes, the empty one included.
+    for (std::size_t length = 0; length < prefix.size(); ++length) {
+        cases.push_back(Typical("leading portion of the prefix", locale, prefix.substr(0, length) + typical));
+    }
+    // Case matters, letter by letter.
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(prefix[i]);
+        if (std::isalpha(c)) {
+            std::string other = prefix;
+            other[i] = static_cast<char>(std::islower(c) ? std::toupper(c) : std::tolower(c));
+            cases.push_back(Rejected("prefix with a letter in the other case", locale, other + typical));
+        }
+    }
+    return cases;
+}
+
+std::vector<ParseCase> AllCases() {
+    std::vector<ParseCase> cases = DecimalSignCases();
+    for (const char *locale : ombel_test::kLocales) {
+        const std::vector<ParseCase> more = LocaleIndependentCases(locale);
+        cases.insert(cases.end(), more.begin(), more.end());
+    }
+    return cases;
+}
+
+void ExpectMember(const char *name, const Member &expected, double actual, double before) {
+    if (expected.untouched) {
+        EXPECT_EQ(ombel_test::Bits(actual), ombel_test::Bits(before)) << name << " should be untouched, holds " << actual;
+    } else if (std::isnan(expected.value)) {
+        EXPECT_TRUE(std::isnan(actual)) << name << " holds " << actual;
+    } else {
+        EXPECT_EQ(actual, expected.value) << name;
+    }
+}
+
+// Checks what a parse left in the record against the case.
+void ExpectRecord(const ParseCase &c, const OmbelColor &color, const OmbelColor &before) {
+    ExpectMember("X", c.x, color.components.XYZ.X, before.components.XYZ.X);
+    ExpectMember("Y", c.y, color.components.XYZ.Y, before.components.XYZ.Y);
+    ExpectMember("Z", c.z, color.components.XYZ.Z, before.components.XYZ.Z);
+    EXPECT_EQ(ombel_test::Bits(ombel_test::FourthComponent(color)), ombel_test::Bits(ombel_test::FourthComponent(before)))
+        << "the fourth component was touched";
+    if (c.format_written) {
+        EXPECT_EQ(color.format, OMBEL_FORMAT_CIEXYZ);
+        EXPECT_EQ(color.aux, 0u);
+    } else {
+        EXPECT_EQ(color.format, before.format) << "format written on a failed scan";
+        EXPECT_EQ(color.aux, before.aux) << "aux written on a failed scan";
+    }
+}
+
+class ParserTest : public testing::TestWithParam<ParseCase> {};
+
+TEST_P(ParserTest, ResultAndRecord) {
+    const ParseCase &c = GetParam();
+    ScopedLocale locale(c.locale);
+    ASSERT_TRUE(locale.ok());
+    const OmbelColor before = SentinelColor();
+    OmbelColor color = before;
+    const std::string original = c.spec;
+
+    ombel_test::ResetStrdupCalls();
+    EXPECT_EQ(OmbelCIEXYZColorSpace.parse(c.spec.c_str(), &color), c.result);
+    const int copies = ombel_test::StrdupCalls();
+    ExpectRecord(c, color, before);
+    EXPECT_EQ(c.spec, original) << "the string was written to";
+    EXPECT_LE(copies, 1) << "more than one copy of the string";
+    if (c.result == 1 && c.format_written) {
+        EXPECT_EQ(_OmbelCIEXYZ_ValidSpec(&color), 1);
+    }
+}
+
+// The same rows with the copy failing: a row that needs the copy fails with
+// the record as the direct scan alone left it; any other row is unaffected.
+TEST_P(ParserTest, CopyFailing) {
+    const ParseCase &c = GetParam();
+    ScopedLocale locale(c.locale);
+    ASSERT_TRUE(locale.ok());
+    const OmbelColor before = SentinelColor();
+
+    OmbelColor color = before;
+    ombel_test::ResetStrdupCalls();
+    ombel_test::FailNextStrdups(1);
+    const int result = OmbelCIEXYZColorSpace.parse(c.spec.c_str(), &color);
+    const bool needed_copy = ombel_test::StrdupCalls() == 1;
+    ombel_test::FailNextStrdups(0);
+
+    if (!needed_copy) {
+        EXPECT_EQ(result, c.result);
+        ExpectRecord(c, color, before);
+        return;
+    }
+    EXPECT_EQ(result, 0);
+    OmbelColor direct_only = before;
+    const std::size_t colon = c.spec.find(':');
+    ASSERT_NE(colon, std::string::npos);
+    EXPECT_LT(ombel::platform::ScanSlashedTriple(c.spec.c_str() + colon + 1, &direct_only.components.XYZ.X,
+                                                 &direct_only.components.XYZ.Y, &direct_only.components.XYZ.Z),
+              3);
+    EXPECT_TRUE(ombel_test::SameBytes(color, direct_only)) << "the record differs from what the direct scan left";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ParserTest, testing::ValuesIn(AllCases()));
+
+// The copy is made only when the direct scan falls short.
+TEST(ParserCopies, OnlyOnTheRetryPath) {
+    struct Row {
+        const char *locale;
+        std::string spec;
+        int copies;
+    };
+    const Row rows[] = {
+        {kC, Spec(":0.25/0.5/0.75"), 0},
+        {kC, Spec(":0,25/0,5/0,75"), 1},
+        {kDe, Spec(":0,25/0,5/0,75"), 0},
+        {kDe, Spec(":0.25/0.5/0.75"), 1},
+        {kC, Spec("0.25/0.5/0.75"), 0},
+        {kC, Spec("X:0.25/0.5/0.75"), 0},
+        {kC, Spec(":1e/0/0"), 1},
+    };
+    for (const Row &row : rows) {
+        ScopedLocale locale(row.locale);
+        ASSERT_TRUE(locale.ok());
+        OmbelColor color = SentinelColor();
+        ombel_test::ResetStrdupCalls();
+        OmbelCIEXYZColorSpace.parse(row.spec.c_str(), &color);
+        EXPECT_EQ(ombel_test::StrdupCalls(), row.copies) << row.spec << " under " << row.locale;
+    }
+}
+
+} // namespace

@@ -1,0 +1,95 @@
+// Helpers shared by the tests: real locales for the calling thread, color
+// strings built on the framework's prefix, and records with recognizable
+// contents.
+#ifndef OMBEL_TESTS_TEST_SUPPORT_H
+#define OMBEL_TESTS_TEST_SUPPORT_H
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include <locale.h>
+
+#include "ombel.h"
+
+namespace ombel_test {
+
+// The locales the tests run under; the build compiles the UTF-8 ones into the
+// folder that LOCPATH names.
+inline const char *const kLocales[] = {"C", "de_DE.UTF-8", "ps_AF.UTF-8"};
+
+// ps_AF's decimal sign, U+066B ARABIC DECIMAL SEPARATOR.
+inline const char kArabicDecimal[] = "\xd9\xab";
+
+// Puts the calling thread under a locale for the lifetime of the object.
+class ScopedLocale {
+public:
+    explicit ScopedLocale(const char *name)
+        : locale_(newlocale(LC_ALL_MASK, name, static_cast<locale_t>(0))) {
+        if (locale_ == static_cast<locale_t>(0)) {
+            ADD_FAILURE() << "locale " << name
+                          << " is not available; LOCPATH must name the build's locale folder";
+            return;
+        }
+        previous_ = uselocale(locale_);
+    }
+    ~ScopedLocale() {
+        if (locale_ != static_cast<locale_t>(0)) {
+            uselocale(previous_);
+            freelocale(locale_);
+        }
+    }
+    ScopedLocale(const ScopedLocale &) = delete;
+    ScopedLocale &operator=(const ScopedLocale &) = delete;
+
+    bool ok() const { return locale_ != static_cast<locale_t>(0); }
+
+private:
+    locale_t locale_;
+    locale_t previous_ = static_cast<locale_t>(0);
+};
+
+// The framework's prefix followed by `rest`.
+inline std::string Spec(const std::string &rest) { return std::string(_OmbelCIEXYZ_prefix) + rest; }
+
+// A record whose every member holds a value no parse produces by accident.
+inline OmbelColor SentinelColor() {
+    OmbelColor color;
+    color.components.values[0] = -101.5;
+    color.components.values[1] = -102.5;
+    color.components.values[2] = -103.5;
+    color.components.values[3] = -104.5;
+    color.aux = 0xA5A5A5A5u;
+    color.format = 77;
+    return color;
+}
+
+inline std::uint64_t Bits(double value) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+inline bool SameBytes(const OmbelColor &a, const OmbelColor &b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// The fourth component, read through the bytes: a CIE XYZ parse writes only
+// the XYZ view of the union.
+inline double FourthComponent(const OmbelColor &color) {
+    double value;
+    std::memcpy(&value, reinterpret_cast<const char *>(&color) + 3 * sizeof(double), sizeof value);
+    return value;
+}
+
+// Control over the test binary's strdup (fault_injection.cpp).
+void FailNextStrdups(int count);
+int StrdupCalls();
+void ResetStrdupCalls();
+
+} // namespace ombel_test
+
+#endif
