@@ -81,11 +81,13 @@ extern "C" int _OmbelCIEXYZ_ValidSpec(const OmbelColor *color) {
     return OMBEL_SUCCESS;
 }
 
-extern "C" OmbelColorSpace OmbelCIEXYZColorSpace = {
-    _OmbelCIEXYZ_prefix,    // prefix
-    OMBEL_FORMAT_CIEXYZ,    // formatId
-    CIEXYZ_ParseSpec,       // parse
-    CIEXYZ_EmptyList,       // firstList
-    CIEXYZ_EmptyList,       // secondList
-    1,                      // flag
+extern "C" {
+OmbelColorSpace OmbelCIEXYZColorSpace = {
+    _OmbelCIEXYZ_prefix, // prefix
+    OMBEL_FORMAT_CIEXYZ, // formatId
+    CIEXYZ_ParseSpec,    // parse
+    CIEXYZ_EmptyList,    // firstList
+    CIEXYZ_EmptyList,    // secondList
+    1,                   // flag
 };
+}
