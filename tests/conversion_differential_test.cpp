@@ -1,0 +1,146 @@
+// The scanner's conversion against strtod, bit for bit: every conversion
+// path (exact small case, correctly rounded converter, strtod) on generated
+// numbers and on the hard cases, under each locale and each rounding mode.
+#include <cfenv>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "scan.h"
+#include "test_support.h"
+
+namespace {
+
+using ombel_test::Bits;
+using ombel_test::ScopedLocale;
+
+const std::vector<std::string> kHardCases = {
+    // Zeros, signed zeros and zeros with exponents.
+    "0", "-0", "+0", "0.0", "-0.0e10", "0e999999999999", "-0e-999999999999", "00000.00000",
+    // Subnormals and the smallest double, and just past them.
+    "4.9406564584124654e-324", "4.9e-324", "5e-324", "2.4703282292062327e-324", "2.4703282292062328e-324",
+    "2.47032822920623272e-324", "1e-320", "1e-323", "3e-324", "1e-324", "1e-400",
+    "2.2250738585072011e-308", "2.2250738585072014e-308", "2.2250738585072009e-308", "2.225073858507201e-308",
+    // The largest double, and just past it.
+    "1.7976931348623157e308", "1.7976931348623158e308", "1.7976931348623159e308", "1.797693134862315807e308",
+    "1.8e308", "1e309", "-1e309", "179769313486231580793728971405303415079934132710037826936173778980444968292764750946649017977587207096330286416692887910946555547851940402630657488671505820681908902000708383676273854845817711531764475730270069855571366959622842914819860834936475292719074168444365510704342711559699508093042880177904174497791.9999999",
+    // Halfway cases around 2^53 and 1.
+    "9007199254740993", "9007199254740992.5", "9007199254740993.0000000000001", "9007199254740995",
+    "1.00000000000000011102230246251565404236316680908203125",
+    "1.00000000000000011102230246251565404236316680908203124",
+    "1.00000000000000011102230246251565404236316680908203126",
+    "0.1", "0.2", "0.3", "0.7", "1.1", "2.675", "0.125", "0.5", "0.25", "0.75",
+    // 15 to 20 significant digits.
+    "123456789012345", "1234567890123456", "12345678901234567", "123456789012345678",
+    "1234567890123456789", "12345678901234567890", "0.12345678901234567890", "9.999999999999999e22",
+    "9999999999999999", "99999999999999999", "18446744073709551615", "18446744073709551616",
+    "1e22", "1e23", "1e-22", "1e-23", "123e20", "4503599627370497e22", "9007199254740992e-22",
+    // Long runs of zeros.
+    "0.000000000000000000000000000000000000000000000000000001",
+    "1000000000000000000000000000000000000000000000000000000000000",
+    "1.000000000000000000000000000000000000000000000000000000000001",
+    "100000000000000000000000000000000000000000000000e-300",
+    "0.00000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000001e-10",
+    // Huge exponents.
+    "1e99999999999", "1e-99999999999", "1e2147483648", "1e-2147483649", "1e+0000000000000000000000022",
+    // Forms only strtod converts.
+    "0x1p-1074", "0x1.fffffffffffffp1023", "0x1p1024", "0x.1", "inf", "-Infinity", "nan", "-nan", "nan(42)",
+};
+
+// Random numbers in the shapes that reach each conversion path.
+std::vector<std::string> GeneratedCases(std::uint32_t seed, int count) {
+    std::mt19937 random(seed);
+    auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<std::uint32_t>(n)); };
+    std::vector<std::string> cases;
+    for (int n = 0; n < count; ++n) {
+        std::string text = pick(3) == 0 ? "-" : "";
+        const int digits = 1 + pick(pick(4) == 0 ? 40 : 20);
+        const int point = pick(digits + 1);
+        for (int i = 0; i < digits; ++i) {
+            if (i == point) {
+                text += '.';
+            }
+            const int kind = pick(6);
+            text += kind == 0 ? '0' : kind == 1 ? '9' : static_cast<char>('0' + pick(10));
+        }
+        if (pick(2) == 0) {
+            const int range = pick(3) == 0 ? 700 : 50;
+            text += "e" + std::to_string(pick(range) - range / 2);
+        }
+        cases.push_back(text);
+    }
+    return cases;
+}
+
+// Writes each '.' of `text` as the locale's decimal sign.
+std::string WithDecimalSign(const std::string &text, const ombel::platform::DecimalSign &sign) {
+    std::string out;
+    for (const char c : text) {
+        out += c == '.' ? std::string(sign.text, sign.length) : std::string(1, c);
+    }
+    return out;
+}
+
+struct RoundingMode {
+    int mode;
+    const char *name;
+};
+
+const RoundingMode kRoundingModes[] = {
+    {FE_TONEAREST, "to nearest"},
+    {FE_UPWARD, "upward"},
+    {FE_DOWNWARD, "downward"},
+    {FE_TOWARDZERO, "toward zero"},
+};
+
+class ScopedRounding {
+public:
+    explicit ScopedRounding(int mode) : previous_(std::fegetround()) { ok_ = std::fesetround(mode) == 0; }
+    ~ScopedRounding() { std::fesetround(previous_); }
+    ScopedRounding(const ScopedRounding &) = delete;
+    ScopedRounding &operator=(const ScopedRounding &) = delete;
+    bool ok() const { return ok_; }
+
+private:
+    int previous_;
+    bool ok_;
+};
+
+class ConversionDifferential : public testing::TestWithParam<const char *> {};
+
+TEST_P(ConversionDifferential, BitIdenticalToStrtodInEveryRoundingMode) {
+    ScopedLocale locale(GetParam());
+    ASSERT_TRUE(locale.ok());
+    const ombel::platform::DecimalSign sign = ombel::platform::CurrentDecimalSign();
+
+    std::vector<std::string> cases = kHardCases;
+    const std::vector<std::string> generated = GeneratedCases(1222u, 20000);
+    cases.insert(cases.end(), generated.begin(), generated.end());
+
+    for (const RoundingMode &rounding : kRoundingModes) {
+        int failures = 0;
+        for (const std::string &plain : cases) {
+            const std::string text = WithDecimalSign(plain, sign);
+            ScopedRounding mode(rounding.mode);
+            ASSERT_TRUE(mode.ok());
+            char *strtod_end = nullptr;
+            const double expected = std::strtod(text.c_str(), &strtod_end);
+            double actual = 0;
+            const char *end = ombel::platform::ScanNumber(text.c_str(), sign, &actual);
+            if (end == nullptr || end != strtod_end || Bits(actual) != Bits(expected)) {
+                ADD_FAILURE() << text << " rounding " << rounding.name << ": strtod " << expected
+                              << " (bits " << std::hex << Bits(expected) << "), scanner "
+                              << (end == nullptr ? "failed" : "") << actual << " (bits " << Bits(actual)
+                              << std::dec << ")";
+                if (++failures == 10) {
+                    break;
+                }
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, ConversionDifferential, testing::ValuesIn(ombel_test::kLocales));
+
+} // namespace
