@@ -10,17 +10,20 @@
 //   1. digits that fit in 53 bits times or over a power of ten that is
 //      itself exact: one IEEE operation, rounded as strtod rounds in every
 //      rounding mode;
-//   2. other decimal items, when rounding to nearest: std::from_chars,
-//      which rounds correctly, on a '.'-spelled copy on the stack when the
-//      locale's decimal sign is not '.';
-//   3. strtod for the rest: hexadecimal, infinity, NaN, results out of
-//      range, other rounding modes, items too long for the stack copy.
+//   2. other decimal items, when rounding to nearest: with at most 19
+//      significant digits, the Eisel-Lemire algorithm of fast_float on the
+//      digits already gathered (where its header is available); otherwise
+//      std::from_chars, which rounds correctly, on a '.'-spelled copy on the
+//      stack when the locale's decimal sign is not '.';
+//   3. strtod for the rest: hexadecimal, infinity, NaN, the rare cases
+//      fast_float leaves undecided, results out of from_chars' range, other
+//      rounding modes, items too long for the stack copy.
 
 #include "scan.h"
 
 #include <cctype>
 #include <cerrno>
-#include <cfenv>
+#include <cfloat>
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
@@ -29,27 +32,34 @@
 
 #include <langinfo.h>
 
+#if __has_include(<fast_float/fast_float.h>)
+#include <fast_float/fast_float.h>
+#define OMBEL_SCAN_WITH_FAST_FLOAT 1
+#endif
+
 namespace ombel::platform {
 namespace {
 
+// Character classes. Letters are compared in ASCII without regard to case:
+// the words a number may spell ("inf", "nan", the exponent letters) are
+// ASCII.
+
 bool IsDecimalDigit(char c) { return c >= '0' && c <= '9'; }
 
-bool IsHexDigit(char c) {
-    return IsDecimalDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
+bool IsHexDigit(char c) { return IsDecimalDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
-// Letters are compared without regard to case, in ASCII: the words a
-// number may spell ("inf", "nan", the exponent letters) are ASCII.
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // A byte of the n-char-sequence in "nan(n-char-sequence)".
-bool IsNanChar(char c) {
-    return IsDecimalDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
-}
+bool IsNanChar(char c) { return IsDecimalDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
 
-// No locale classes a graphic ASCII character as white space, so only the
-// other bytes need the locale's table.
+// Every locale classes the six standard white-space characters as white
+// space and no graphic ASCII character as such, so only the other bytes
+// need the locale's table.
 bool IsSpace(char c) {
+    if (c == ' ' || (c >= '\t' && c <= '\r')) {
+        return true;
+    }
     if (c > ' ' && c <= '~') {
         return false;
     }
@@ -60,6 +70,9 @@ bool IsSpace(char c) {
 enum class SignMatch { kNone, kPartial, kFull };
 
 SignMatch MatchDecimalSign(const char *p, DecimalSign sign) {
+    if (sign.length == 1) {
+        return *p == sign.text[0] ? SignMatch::kFull : SignMatch::kNone;
+    }
     if (sign.length == 0) {
         return SignMatch::kNone;
     }
@@ -114,32 +127,6 @@ const char *EndOfNan(const char *p) {
     return *p == ')' ? p + 1 : nullptr;
 }
 
-// Hexadecimal digits with at most one decimal sign among them, at least one
-// digit.
-const char *EndOfHexMantissa(const char *p, DecimalSign sign) {
-    const char *const start = p;
-    while (IsHexDigit(*p)) {
-        ++p;
-    }
-    bool any_digit = p != start;
-    switch (MatchDecimalSign(p, sign)) {
-    case SignMatch::kPartial:
-        return nullptr;
-    case SignMatch::kFull: {
-        p += sign.length;
-        const char *const fraction = p;
-        while (IsHexDigit(*p)) {
-            ++p;
-        }
-        any_digit = any_digit || p != fraction;
-        break;
-    }
-    case SignMatch::kNone:
-        break;
-    }
-    return any_digit ? p : nullptr;
-}
-
 // An exponent letter, an optional sign and at least one decimal digit.
 // Stores the exponent's value, held within +-kExponentLimit, in *exponent.
 constexpr std::int64_t kExponentLimit = 1000000000;
@@ -164,52 +151,24 @@ const char *EndOfExponent(const char *p, std::int64_t *exponent) {
     return p;
 }
 
-// The value of a decimal item as the recognizer gathers it: the first 19
-// significant digits as an integer, and the power of ten that scales them.
-constexpr int kMantissaDigits = 19; // as many as any uint64_t holds
-
-struct DecimalDigits {
-    std::uint64_t mantissa = 0;
-    std::int64_t significant = 0; // digits from the first nonzero one on
-    std::int64_t exponent = 0;
-    const char *decimal_sign = nullptr; // where the item's decimal sign stands
-};
-
-// Reads a run of decimal digits into *digits; a digit of the fraction, kept
-// in the mantissa, lowers the exponent, and one of the integer part, dropped
-// from it, raises it.
-const char *ReadDecimalDigits(const char *p, bool fraction, DecimalDigits *digits) {
-    for (; IsDecimalDigit(*p); ++p) {
-        const unsigned digit = static_cast<unsigned>(*p - '0');
-        if (digits->significant == 0 && digit == 0) {
-            digits->exponent -= fraction ? 1 : 0;
-            continue;
-        }
-        if (digits->significant < kMantissaDigits) {
-            digits->mantissa = digits->mantissa * 10 + digit;
-            digits->exponent -= fraction ? 1 : 0;
-        } else {
-            digits->exponent += fraction ? 0 : 1;
-        }
-        ++digits->significant;
-    }
-    return p;
-}
-
-// Decimal digits with at most one decimal sign among them, at least one
-// digit, then an optional exponent.
-const char *EndOfDecimal(const char *p, DecimalSign sign, DecimalDigits *digits) {
+// "0x", then hexadecimal digits with at most one decimal sign among them, at
+// least one digit, then an optional binary exponent.
+const char *EndOfHexadecimal(const char *p, DecimalSign sign) {
+    p += 2;
     const char *const start = p;
-    p = ReadDecimalDigits(p, false, digits);
+    while (IsHexDigit(*p)) {
+        ++p;
+    }
     bool any_digit = p != start;
     switch (MatchDecimalSign(p, sign)) {
     case SignMatch::kPartial:
         return nullptr;
     case SignMatch::kFull: {
-        digits->decimal_sign = p;
         p += sign.length;
         const char *const fraction = p;
-        p = ReadDecimalDigits(p, true, digits);
+        while (IsHexDigit(*p)) {
+            ++p;
+        }
         any_digit = any_digit || p != fraction;
         break;
     }
@@ -219,6 +178,138 @@ const char *EndOfDecimal(const char *p, DecimalSign sign, DecimalDigits *digits)
     if (!any_digit) {
         return nullptr;
     }
+    if (LowerAscii(*p) == 'p') {
+        std::int64_t ignored = 0;
+        return EndOfExponent(p, &ignored);
+    }
+    return p;
+}
+
+// Decimal digits, read eight at a time where eight bytes remain.
+
+constexpr bool kLittleEndian = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
+
+// Eight bytes as one little-endian word, first byte lowest.
+std::uint64_t LoadEightBytes(const char *p) {
+    std::uint64_t chunk;
+    std::memcpy(&chunk, p, sizeof chunk);
+    return chunk;
+}
+
+bool AreEightDigits(std::uint64_t chunk) {
+    // A byte is a digit when its high nibble is 3 and adding 6 keeps it so.
+    const std::uint64_t high_nibbles = chunk & 0xF0F0F0F0F0F0F0F0u;
+    const std::uint64_t carried = ((chunk + 0x0606060606060606u) & 0xF0F0F0F0F0F0F0F0u) >> 4;
+    return (high_nibbles | carried) == 0x3333333333333333u;
+}
+
+// The value of eight digits, combined pairwise: into 2-digit lanes, then
+// 4-digit lanes, then the whole.
+std::uint64_t EightDigitsValue(std::uint64_t chunk) {
+    chunk -= 0x3030303030303030u;
+    chunk = (chunk & 0x000F000F000F000Fu) * 10 + ((chunk >> 8) & 0x000F000F000F000Fu);
+    chunk = (chunk & 0x000000FF000000FFu) * 100 + ((chunk >> 16) & 0x000000FF000000FFu);
+    chunk = (chunk & 0x000000000000FFFFu) * 10000 + ((chunk >> 32) & 0x000000000000FFFFu);
+    return chunk;
+}
+
+// Continues a run of more than eight digits, eight at a time while eight
+// bytes remain before the terminator. Such runs are rare, so measuring the
+// rest of the string for them costs the common case nothing.
+const char *AccumulateLongRun(const char *p, std::uint64_t *mantissa) {
+    std::uint64_t m = *mantissa;
+    if (kLittleEndian) {
+        const char *const end = p + std::strlen(p);
+        while (end - p >= 8) {
+            const std::uint64_t chunk = LoadEightBytes(p);
+            if (!AreEightDigits(chunk)) {
+                break;
+            }
+            m = m * 100000000u + EightDigitsValue(chunk);
+            p += 8;
+        }
+    }
+    for (; IsDecimalDigit(*p); ++p) {
+        m = m * 10 + static_cast<unsigned>(*p - '0');
+    }
+    *mantissa = m;
+    return p;
+}
+
+// Accumulates a run of decimal digits into *mantissa, wrapping on overflow:
+// the caller counts the digits and discards a mantissa that cannot hold
+// them. Most runs end within eight digits, so those go one by one.
+inline const char *AccumulateDigits(const char *p, std::uint64_t *mantissa) {
+    std::uint64_t m = *mantissa;
+    const char *const short_run_end = p + 8;
+    while (p != short_run_end && IsDecimalDigit(*p)) {
+        m = m * 10 + static_cast<unsigned>(*p - '0');
+        ++p;
+    }
+    *mantissa = m;
+    return IsDecimalDigit(*p) ? AccumulateLongRun(p, mantissa) : p;
+}
+
+// The value of a decimal item as the recognizer gathers it: its digits as
+// an integer, while there are at most 19 significant ones, and the power of
+// ten that scales them.
+constexpr std::int64_t kMantissaDigits = 19; // as many as any uint64_t holds
+
+struct DecimalDigits {
+    std::uint64_t mantissa = 0; // meaningful only when !too_many_digits
+    std::int64_t exponent = 0;
+    bool too_many_digits = false;
+    const char *decimal_sign = nullptr; // where the item's decimal sign stands
+};
+
+// Whether the digits from `start` to `end` hold more than 19 significant
+// ones: leading zeros, and a decimal sign among them, do not count.
+bool HasTooManyDigits(const char *start, const char *end, std::int64_t digit_count, const DecimalDigits &digits,
+                      DecimalSign sign) {
+    std::int64_t leading_zeros = 0;
+    for (const char *q = start; q != end; ++q) {
+        if (q == digits.decimal_sign) {
+            q += sign.length - 1;
+        } else if (*q == '0') {
+            ++leading_zeros;
+        } else {
+            break;
+        }
+    }
+    return digit_count - leading_zeros > kMantissaDigits;
+}
+
+// Decimal digits with at most one decimal sign among them, at least one
+// digit, then an optional exponent.
+const char *EndOfDecimal(const char *p, DecimalSign sign, DecimalDigits *digits) {
+    const char *const start = p;
+    std::uint64_t mantissa = 0;
+    p = AccumulateDigits(p, &mantissa);
+    std::int64_t digit_count = p - start;
+    std::int64_t fraction_digits = 0;
+    switch (MatchDecimalSign(p, sign)) {
+    case SignMatch::kPartial:
+        return nullptr;
+    case SignMatch::kFull: {
+        digits->decimal_sign = p;
+        p += sign.length;
+        const char *const fraction = p;
+        p = AccumulateDigits(p, &mantissa);
+        fraction_digits = p - fraction;
+        digit_count += fraction_digits;
+        break;
+    }
+    case SignMatch::kNone:
+        break;
+    }
+    if (digit_count == 0) {
+        return nullptr;
+    }
+    if (digit_count > kMantissaDigits) {
+        digits->too_many_digits = HasTooManyDigits(start, p, digit_count, *digits, sign);
+    }
+    digits->mantissa = mantissa;
+    digits->exponent = -fraction_digits;
     if (LowerAscii(*p) == 'e') {
         std::int64_t exponent = 0;
         p = EndOfExponent(p, &exponent);
@@ -244,24 +335,23 @@ bool RecognizeItem(const char *p, DecimalSign sign, Item *item) {
         item->negative = *p == '-';
         ++p;
     }
-    const char first = LowerAscii(*p);
-    if (first == 'i') {
+    if (p[0] == '0' && LowerAscii(p[1]) == 'x') {
+        item->end = EndOfHexadecimal(p, sign);
+    } else if (LowerAscii(*p) == 'i') {
         item->end = EndOfInfinity(p);
-    } else if (first == 'n') {
+    } else if (LowerAscii(*p) == 'n') {
         item->end = EndOfNan(p);
-    } else if (p[0] == '0' && LowerAscii(p[1]) == 'x') {
-        p = EndOfHexMantissa(p + 2, sign);
-        if (p != nullptr && LowerAscii(*p) == 'p') {
-            std::int64_t ignored = 0;
-            p = EndOfExponent(p, &ignored);
-        }
-        item->end = p;
     } else {
         item->decimal = true;
         item->end = EndOfDecimal(p, sign, &item->digits);
     }
     return item->end != nullptr;
 }
+
+// Way 1. Both operands are exact, so the one rounding of the product or
+// quotient is the correctly rounded value in the current rounding mode, as
+// strtod's. The sign goes on before the operation so that directed rounding
+// sees the signed value.
 
 // 10^0 to 10^22: every power of ten that a double holds exactly.
 constexpr double kExactPowersOfTen[] = {
@@ -271,13 +361,9 @@ constexpr double kExactPowersOfTen[] = {
 constexpr std::int64_t kLargestExactPower = 22;
 constexpr std::uint64_t kLargestExactInteger = std::uint64_t{1} << 53;
 
-// Way 1: both operands are exact, so the one rounding of the product or
-// quotient is the correctly rounded value in the current rounding mode, as
-// strtod's. The sign goes on before the operation so that directed rounding
-// sees the signed value.
 bool ConvertExactly(const Item &item, double *value) {
     const DecimalDigits &d = item.digits;
-    if (d.significant > kMantissaDigits) {
+    if (d.too_many_digits) {
         return false;
     }
     if (d.mantissa == 0) {
@@ -287,25 +373,59 @@ bool ConvertExactly(const Item &item, double *value) {
     std::uint64_t mantissa = d.mantissa;
     std::int64_t exponent = d.exponent;
     // Move surplus powers of ten into the mantissa while it stays exact.
-    while (exponent > kLargestExactPower && mantissa <= kLargestExactInteger / 10) {
+    while (exponent > kLargestExactPower && mantissa <= kLargestExactInteger / 10) [[unlikely]] {
         mantissa *= 10;
         --exponent;
     }
     if (mantissa > kLargestExactInteger || exponent > kLargestExactPower || exponent < -kLargestExactPower) {
         return false;
     }
-    const double magnitude = static_cast<double>(mantissa);
+    const double magnitude = static_cast<double>(static_cast<std::int64_t>(mantissa)); // exact: at most 2^53
     const double signed_mantissa = item.negative ? -magnitude : magnitude;
     *value = exponent >= 0 ? signed_mantissa * kExactPowersOfTen[exponent]
                            : signed_mantissa / kExactPowersOfTen[-exponent];
     return true;
 }
 
-// Way 2, for rounding to nearest only: from_chars rounds to nearest, ties to
-// even, always. It reads '.' as the decimal sign and takes no '+'.
+// Way 2, for rounding to nearest only.
+
+// Whether the floating-point unit rounds to nearest: under any other mode,
+// one of the two sums differs from 1. The volatile keeps the compiler from
+// working the answer out for the default mode at build time. Cheaper than
+// fegetround, and it asks the very unit that the exact way computes on.
+bool RoundsToNearest() {
+    volatile double tiny = DBL_MIN;
+    const double t = tiny;
+    return 1.0 + t == 1.0 - t;
+}
+
+// The digits already gathered, when they are all the significant ones;
+// fast_float declines the rare cases it cannot decide.
+bool ConvertGathered(const Item &item, double *value) {
+#ifdef OMBEL_SCAN_WITH_FAST_FLOAT
+    if (item.digits.too_many_digits) {
+        return false;
+    }
+    using Double = fast_float::binary_format<double>;
+    const fast_float::adjusted_mantissa rounded =
+        fast_float::compute_float<Double>(item.digits.exponent, item.digits.mantissa);
+    if (rounded.power2 < 0) {
+        return false;
+    }
+    fast_float::to_float(item.negative, rounded, *value);
+    return true;
+#else
+    (void)item;
+    (void)value;
+    return false;
+#endif
+}
+
+// The text itself: from_chars rounds to nearest, ties to even, always. It
+// reads '.' as the decimal sign and takes no '+'.
 constexpr std::size_t kStackCopyLimit = 256;
 
-bool ConvertNearest(const Item &item, DecimalSign sign, double *value) {
+bool ConvertText(const Item &item, DecimalSign sign, double *value) {
     const char *begin = item.begin;
     if (*begin == '+') {
         ++begin;
@@ -349,7 +469,7 @@ double Convert(const Item &item, DecimalSign sign) {
         if (ConvertExactly(item, &value)) {
             return value;
         }
-        if (std::fegetround() == FE_TONEAREST && ConvertNearest(item, sign, &value)) {
+        if (RoundsToNearest() && (ConvertGathered(item, &value) || ConvertText(item, sign, &value))) {
             return value;
         }
     }
@@ -365,7 +485,8 @@ DecimalSign CurrentDecimalSign() {
     if (text == nullptr) {
         text = "";
     }
-    return DecimalSign{text, std::strlen(text)};
+    // Nearly every locale's sign is one byte.
+    return DecimalSign{text, (text[0] != '\0' && text[1] == '\0') ? 1 : std::strlen(text)};
 }
 
 const char *ScanNumber(const char *text, DecimalSign sign, double *value) {

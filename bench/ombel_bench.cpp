@@ -1,0 +1,324 @@
+// ombel_bench - the parser's cost against the straightforward ways to read
+// the same numbers.
+//
+// Every case "parse/NAME" runs the module through the descriptor. Where a
+// case has baselines on the same value part, they run just before it:
+//   sscanf/NAME      sscanf "%lf/%lf/%lf" (and, where the case needs it, the
+//                    strdup, exchange and second sscanf of the retry)
+//   strtod/NAME      three strtod calls
+//   from_chars/NAME  three bare std::from_chars calls, the floor
+// and the reporter adds to the parse case the counters speedup_vs_sscanf,
+// speedup_vs_strtod and speedup_vs_from_chars (baseline time over parse
+// time: above 1 means the module is faster). allocs_per_parse and
+// live_allocs count heap allocations, in a pass outside the timed loop.
+//
+// The de_DE.UTF-8 cases need LOCPATH to name the build's locale folder.
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <charconv>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <locale.h>
+
+#include "ombel.h"
+
+// Counting allocator: the C library's malloc family, counted while a
+// counting pass runs.
+extern "C" {
+void *__libc_malloc(std::size_t size);
+void *__libc_calloc(std::size_t count, std::size_t size);
+void *__libc_realloc(void *pointer, std::size_t size);
+void __libc_free(void *pointer);
+}
+
+namespace {
+std::atomic<bool> counting{false};
+std::atomic<long> allocations{0};
+std::atomic<long> releases{0};
+
+void CountAllocation() {
+    if (counting.load(std::memory_order_relaxed)) {
+        allocations.fetch_add(1, std::memory_order_relaxed);
+    }
+}
+} // namespace
+
+extern "C" void *malloc(std::size_t size) {
+    CountAllocation();
+    return __libc_malloc(size);
+}
+extern "C" void *calloc(std::size_t count, std::size_t size) {
+    CountAllocation();
+    return __libc_calloc(count, size);
+}
+extern "C" void *realloc(void *pointer, std::size_t size) {
+    if (pointer == nullptr) {
+        CountAllocation();
+    }
+    return __libc_realloc(pointer, size);
+}
+extern "C" void free(void *pointer) {
+    if (pointer != nullptr && counting.load(std::memory_order_relaxed)) {
+        releases.fetch_add(1, std::memory_order_relaxed);
+    }
+    __libc_free(pointer);
+}
+
+namespace {
+
+// Puts the benchmark thread under a locale while a case runs.
+class ScopedLocale {
+public:
+    explicit ScopedLocale(const char *name) : locale_(newlocale(LC_ALL_MASK, name, static_cast<locale_t>(0))) {
+        if (locale_ != static_cast<locale_t>(0)) {
+            previous_ = uselocale(locale_);
+        }
+    }
+    ~ScopedLocale() {
+        if (locale_ != static_cast<locale_t>(0)) {
+            uselocale(previous_);
+            freelocale(locale_);
+        }
+    }
+    ScopedLocale(const ScopedLocale &) = delete;
+    ScopedLocale &operator=(const ScopedLocale &) = delete;
+    bool ok() const { return locale_ != static_cast<locale_t>(0); }
+
+private:
+    locale_t locale_;
+    locale_t previous_ = static_cast<locale_t>(0);
+};
+
+struct Case {
+    std::string name;
+    const char *locale;
+    std::string spec; // the whole color string
+    bool with_from_chars; // the value part is what from_chars reads: '.' numbers
+};
+
+std::string Spec(const std::string &values) { return std::string(_OmbelCIEXYZ_prefix) + ":" + values; }
+
+const char *ValuePart(const std::string &spec) { return std::strchr(spec.c_str(), ':') + 1; }
+
+bool Enter(benchmark::State &state, const ScopedLocale &locale) {
+    if (!locale.ok()) {
+        state.SkipWithError("locale not available: set LOCPATH to the build's locale folder");
+        return false;
+    }
+    return true;
+}
+
+void BenchParse(benchmark::State &state, const Case &c) {
+    ScopedLocale locale(c.locale);
+    if (!Enter(state, locale)) {
+        return;
+    }
+    OmbelColor color{};
+    const char *spec = c.spec.c_str();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(OmbelCIEXYZColorSpace.parse(spec, &color));
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * c.spec.size()));
+
+    constexpr int kCountedParses = 64;
+    allocations = 0;
+    releases = 0;
+    counting = true;
+    for (int i = 0; i < kCountedParses; ++i) {
+        benchmark::DoNotOptimize(OmbelCIEXYZColorSpace.parse(spec, &color));
+    }
+    counting = false;
+    state.counters["allocs_per_parse"] = static_cast<double>(allocations.load()) / kCountedParses;
+    state.counters["live_allocs"] = static_cast<double>(allocations.load() - releases.load());
+}
+
+void ExchangeDecimalSigns(char *text) {
+    for (char *p = text; *p != '\0'; ++p) {
+        *p = *p == '.' ? ',' : *p == ',' ? '.' : *p;
+    }
+}
+
+// The straightforward reading of the value part: sscanf, and when it falls
+// short, sscanf again on an exchanged copy.
+void BenchSscanf(benchmark::State &state, const Case &c) {
+    ScopedLocale locale(c.locale);
+    if (!Enter(state, locale)) {
+        return;
+    }
+    const char *values = ValuePart(c.spec);
+    double x = 0, y = 0, z = 0;
+    for (auto _ : state) {
+        if (std::sscanf(values, "%lf/%lf/%lf", &x, &y, &z) != 3) {
+            char *copy = strdup(values);
+            ExchangeDecimalSigns(copy);
+            benchmark::DoNotOptimize(std::sscanf(copy, "%lf/%lf/%lf", &x, &y, &z));
+            std::free(copy);
+        }
+        benchmark::DoNotOptimize(x);
+        benchmark::DoNotOptimize(y);
+        benchmark::DoNotOptimize(z);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * c.spec.size()));
+}
+
+void BenchStrtod(benchmark::State &state, const Case &c) {
+    ScopedLocale locale(c.locale);
+    if (!Enter(state, locale)) {
+        return;
+    }
+    const char *values = ValuePart(c.spec);
+    for (auto _ : state) {
+        char *end = nullptr;
+        const double x = std::strtod(values, &end);
+        const double y = std::strtod(*end == '/' ? end + 1 : end, &end);
+        const double z = std::strtod(*end == '/' ? end + 1 : end, &end);
+        benchmark::DoNotOptimize(x);
+        benchmark::DoNotOptimize(y);
+        benchmark::DoNotOptimize(z);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * c.spec.size()));
+}
+
+void BenchFromChars(benchmark::State &state, const Case &c) {
+    const char *values = ValuePart(c.spec);
+    const char *last = c.spec.c_str() + c.spec.size();
+    for (auto _ : state) {
+        double x = 0, y = 0, z = 0;
+        auto r = std::from_chars(values, last, x);
+        r = std::from_chars(r.ptr + 1, last, y);
+        r = std::from_chars(r.ptr + 1, last, z);
+        benchmark::DoNotOptimize(x);
+        benchmark::DoNotOptimize(y);
+        benchmark::DoNotOptimize(z);
+        benchmark::DoNotOptimize(r.ptr);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * c.spec.size()));
+}
+
+void BenchValidity(benchmark::State &state) {
+    OmbelColor color{};
+    color.format = OMBEL_FORMAT_CIEXYZ;
+    color.components.XYZ.Y = 0.5;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(&color);
+        benchmark::DoNotOptimize(_OmbelCIEXYZ_ValidSpec(&color));
+    }
+}
+
+std::vector<Case> Cases() {
+    std::vector<Case> cases = {
+        {"typical", "C", Spec("0.25/0.5/0.75"), true},
+        {"17_digits", "C", Spec("0.12345678901234567/0.98765432109876543/0.31415926535897932"), true},
+        {"comma_retry", "C", Spec("0,25/0,5/0,75"), false},
+        {"comma_de_DE", "de_DE.UTF-8", Spec("0,25/0,5/0,75"), false},
+        {"17_digits_de_DE", "de_DE.UTF-8", Spec("0,12345678901234567/0,98765432109876543/0,31415926535897932"), false},
+        {"incomplete_number", "C", Spec("1e/0.5/0"), false},
+    };
+    // The value part grows from 16 bytes to 1 MiB.
+    for (std::size_t size = 16; size <= (std::size_t{1} << 20); size *= 4) {
+        std::string digits = "0.";
+        for (std::size_t i = 0; digits.size() + 8 < size; ++i) {
+            digits += static_cast<char>('0' + (i * 7 + 3) % 10);
+        }
+        cases.push_back({"long_digits/" + std::to_string(size), "C", Spec(digits + "/0.5/0.75"), true});
+        const std::string space(size - 13, ' ');
+        cases.push_back({"long_space/" + std::to_string(size), "C", Spec(space + "0.25/0.5/0.75"), false});
+    }
+    return cases;
+}
+
+// Cases that only the module runs: they fail before any number is read.
+std::vector<Case> ParseOnlyCases() {
+    return {
+        {"no_colon", "C", std::string(_OmbelCIEXYZ_prefix) + "0.25/0.5/0.75", false},
+        {"wrong_prefix", "C", std::string(_OmbelCIEXYZ_prefix) + "X:0.25/0.5/0.75", false},
+    };
+}
+
+void RegisterAll() {
+    for (const Case &c : Cases()) {
+        benchmark::RegisterBenchmark(("sscanf/" + c.name).c_str(), BenchSscanf, c);
+        benchmark::RegisterBenchmark(("strtod/" + c.name).c_str(), BenchStrtod, c);
+        if (c.with_from_chars) {
+            benchmark::RegisterBenchmark(("from_chars/" + c.name).c_str(), BenchFromChars, c);
+        }
+        benchmark::RegisterBenchmark(("parse/" + c.name).c_str(), BenchParse, c);
+    }
+    for (const Case &c : ParseOnlyCases()) {
+        benchmark::RegisterBenchmark(("parse/" + c.name).c_str(), BenchParse, c);
+    }
+    benchmark::RegisterBenchmark("validity/ValidSpec", BenchValidity);
+}
+
+// Adds to each parse case its ratios to the baselines that ran before it on
+// the same value part, aggregate by aggregate.
+template <class Base>
+class RatioReporter : public Base {
+public:
+    void ReportRuns(const std::vector<benchmark::BenchmarkReporter::Run> &runs) override {
+        std::vector<benchmark::BenchmarkReporter::Run> with_ratios = runs;
+        for (auto &run : with_ratios) {
+            const std::string name = run.benchmark_name();
+            const std::size_t slash = name.find('/');
+            if (slash == std::string::npos || run.error_occurred || run.aggregate_name == "stddev" ||
+                run.aggregate_name == "cv") {
+                continue;
+            }
+            const std::string implementation = name.substr(0, slash);
+            const std::string key = name.substr(slash + 1);
+            const double time = run.GetAdjustedRealTime();
+            if (implementation != "parse") {
+                baseline_times_[implementation][key] = time;
+                continue;
+            }
+            for (const char *baseline : {"sscanf", "strtod", "from_chars"}) {
+                const auto found = baseline_times_[baseline].find(key);
+                if (found != baseline_times_[baseline].end() && time > 0) {
+                    run.counters[std::string("speedup_vs_") + baseline] = found->second / time;
+                }
+            }
+        }
+        Base::ReportRuns(with_ratios);
+    }
+
+private:
+    std::map<std::string, std::map<std::string, double>> baseline_times_;
+};
+
+bool WantsJson(int argc, char **argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--benchmark_format=json") == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    const bool json = WantsJson(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    RegisterAll();
+    if (json) {
+        RatioReporter<benchmark::JSONReporter> reporter;
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+    } else {
+        RatioReporter<benchmark::ConsoleReporter> reporter;
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+    }
+    benchmark::Shutdown();
+    return 0;
+}
