@@ -13,14 +13,13 @@
 
 namespace {
 
-// Exchanges every '.' for ',' and every ',' for '.', in place.
+// Exchanges every '.' for ',' and every ',' for '.', in place. A counted,
+// branch-free loop, which compilers turn into vector code.
 void ExchangeDecimalSigns(char *text) {
-    for (char *p = text; *p != '\0'; ++p) {
-        if (*p == '.') {
-            *p = ',';
-        } else if (*p == ',') {
-            *p = '.';
-        }
+    const std::size_t length = std::strlen(text);
+    for (std::size_t i = 0; i < length; ++i) {
+        const char c = text[i];
+        text[i] = c == '.' ? ',' : c == ',' ? '.' : c;
     }
 }
 

@@ -335,15 +335,16 @@ bool RecognizeItem(const char *p, DecimalSign sign, Item *item) {
         item->negative = *p == '-';
         ++p;
     }
-    if (p[0] == '0' && LowerAscii(p[1]) == 'x') {
+    const bool hexadecimal = p[0] == '0' && LowerAscii(p[1]) == 'x';
+    if (!hexadecimal && (IsDecimalDigit(*p) || *p == sign.text[0])) {
+        item->decimal = true;
+        item->end = EndOfDecimal(p, sign, &item->digits);
+    } else if (hexadecimal) {
         item->end = EndOfHexadecimal(p, sign);
     } else if (LowerAscii(*p) == 'i') {
         item->end = EndOfInfinity(p);
     } else if (LowerAscii(*p) == 'n') {
         item->end = EndOfNan(p);
-    } else {
-        item->decimal = true;
-        item->end = EndOfDecimal(p, sign, &item->digits);
     }
     return item->end != nullptr;
 }
@@ -370,6 +371,14 @@ bool ConvertExactly(const Item &item, double *value) {
         *value = item.negative ? -0.0 : 0.0;
         return true;
     }
+    const double sign = item.negative ? -1.0 : 1.0;
+    if (d.mantissa <= kLargestExactInteger && d.exponent <= 0 && d.exponent >= -kLargestExactPower) {
+        // The common case, first: a short fraction and no exponent. The
+        // mantissa converts exactly, at most 2^53.
+        const double mantissa = static_cast<double>(static_cast<std::int64_t>(d.mantissa));
+        *value = sign * mantissa / kExactPowersOfTen[-d.exponent];
+        return true;
+    }
     std::uint64_t mantissa = d.mantissa;
     std::int64_t exponent = d.exponent;
     // Move surplus powers of ten into the mantissa while it stays exact.
@@ -380,8 +389,7 @@ bool ConvertExactly(const Item &item, double *value) {
     if (mantissa > kLargestExactInteger || exponent > kLargestExactPower || exponent < -kLargestExactPower) {
         return false;
     }
-    const double magnitude = static_cast<double>(static_cast<std::int64_t>(mantissa)); // exact: at most 2^53
-    const double signed_mantissa = item.negative ? -magnitude : magnitude;
+    const double signed_mantissa = sign * static_cast<double>(static_cast<std::int64_t>(mantissa));
     *value = exponent >= 0 ? signed_mantissa * kExactPowersOfTen[exponent]
                            : signed_mantissa / kExactPowersOfTen[-exponent];
     return true;
@@ -476,6 +484,19 @@ double Convert(const Item &item, DecimalSign sign) {
     return ConvertWithStrtod(item.begin);
 }
 
+// One "%lf" conversion; both public entry points share it.
+inline const char *ScanItem(const char *text, DecimalSign sign, double *value) {
+    while (IsSpace(*text)) {
+        ++text;
+    }
+    Item item;
+    if (!RecognizeItem(text, sign, &item)) {
+        return nullptr;
+    }
+    *value = Convert(item, sign);
+    return item.end;
+}
+
 } // namespace
 
 DecimalSign CurrentDecimalSign() {
@@ -489,17 +510,7 @@ DecimalSign CurrentDecimalSign() {
     return DecimalSign{text, (text[0] != '\0' && text[1] == '\0') ? 1 : std::strlen(text)};
 }
 
-const char *ScanNumber(const char *text, DecimalSign sign, double *value) {
-    while (IsSpace(*text)) {
-        ++text;
-    }
-    Item item;
-    if (!RecognizeItem(text, sign, &item)) {
-        return nullptr;
-    }
-    *value = Convert(item, sign);
-    return item.end;
-}
+const char *ScanNumber(const char *text, DecimalSign sign, double *value) { return ScanItem(text, sign, value); }
 
 int ScanSlashedTriple(const char *text, double *first, double *second, double *third) {
     const DecimalSign sign = CurrentDecimalSign();
@@ -513,7 +524,7 @@ int ScanSlashedTriple(const char *text, double *first, double *second, double *t
             }
             ++p;
         }
-        p = ScanNumber(p, sign, member);
+        p = ScanItem(p, sign, member);
         if (p == nullptr) {
             break;
         }

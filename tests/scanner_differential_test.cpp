@@ -7,50 +7,15 @@
 #include <random>
 #include <string>
 
+#include "glibc_deviation.h"
 #include "scan.h"
 #include "test_support.h"
 
 namespace {
 
 using ombel_test::Bits;
+using ombel_test::HasGlibcDeviation;
 using ombel_test::ScopedLocale;
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsHexDigit(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
-
-// Whether `text` holds anything of the forms the C library reads otherwise
-// than POSIX: an exponent letter without digits after it, "0x" without a
-// hexadecimal digit after it, "nan(", or part of a multi-byte decimal sign.
-// The test errs on the side of skipping: it looks at every byte, inside
-// numbers or not.
-bool HasGlibcDeviation(const std::string &text, const std::string &sign) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = Lower(text[i]);
-        if (c == 'e' || c == 'p') {
-            std::size_t j = i + 1;
-            if (j < text.size() && (text[j] == '+' || text[j] == '-')) {
-                ++j;
-            }
-            if (j >= text.size() || !IsDigit(text[j])) {
-                return true;
-            }
-        }
-        if (c == '0' && i + 1 < text.size() && Lower(text[i + 1]) == 'x') {
-            if (i + 2 >= text.size() || !IsHexDigit(text[i + 2])) {
-                return true;
-            }
-        }
-        if (c == 'n' && i + 3 < text.size() && Lower(text[i + 1]) == 'a' && Lower(text[i + 2]) == 'n' &&
-            text[i + 3] == '(') {
-            return true;
-        }
-        if (sign.size() > 1 && text[i] == sign[0] && text.compare(i, sign.size(), sign) != 0) {
-            return true;
-        }
-    }
-    return false;
-}
 
 // Generates the value part of color strings: numbers in every form, some
 // broken, joined by slashes and by near-misses of slashes.

@@ -1,0 +1,83 @@
+// Fuzzes the number scanner: against the C library's sscanf wherever that
+// reads as POSIX does, and its conversion against strtod, bit for bit.
+// The first byte picks the locale and the rounding mode; the rest is text.
+#include <cfenv>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "fuzz_support.h"
+#include "glibc_deviation.h"
+#include "scan.h"
+
+namespace {
+
+using ombel_fuzz::Require;
+
+constexpr int kRoundingModes[] = {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO};
+
+std::uint64_t Bits(double value) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+// Every number the scanner reads converts to strtod's value, and ends where
+// strtod's does. Starts are tried at the first bytes only, to keep each run
+// linear in the input.
+void CheckConversions(const std::string &text, ombel::platform::DecimalSign sign) {
+    constexpr std::size_t kStarts = 32;
+    for (std::size_t start = 0; start < text.size() && start < kStarts; ++start) {
+        const char *p = text.c_str() + start;
+        double value = 0;
+        const char *end = ombel::platform::ScanNumber(p, sign, &value);
+        if (end == nullptr) {
+            continue;
+        }
+        char *strtod_end = nullptr;
+        const double expected = std::strtod(p, &strtod_end);
+        Require(end == strtod_end, "a number ends where strtod's does");
+        Require(Bits(value) == Bits(expected), "a number converts to strtod's value");
+    }
+}
+
+void CheckAgainstSscanf(const std::string &text, ombel::platform::DecimalSign sign) {
+    if (ombel_test::HasGlibcDeviation(text, std::string(sign.text, sign.length))) {
+        return;
+    }
+    double expected[3] = {-1.0, -2.0, -3.0};
+    double actual[3] = {-1.0, -2.0, -3.0};
+    int expected_count = std::sscanf(text.c_str(), "%lf/%lf/%lf", &expected[0], &expected[1], &expected[2]);
+    if (expected_count == EOF) {
+        expected_count = 0;
+    }
+    const int count = ombel::platform::ScanSlashedTriple(text.c_str(), &actual[0], &actual[1], &actual[2]);
+    Require(count == expected_count, "the count is sscanf's");
+    for (int i = 0; i < 3; ++i) {
+        Require(Bits(actual[i]) == Bits(expected[i]), "each member is sscanf's");
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+    if (size == 0) {
+        return 0;
+    }
+    const int locale_index = data[0] % ombel_fuzz::kLocaleCount;
+    const int rounding = kRoundingModes[(data[0] / ombel_fuzz::kLocaleCount) % 4];
+    const std::string text(reinterpret_cast<const char *>(data) + 1, size - 1);
+    const std::string terminated = text.c_str(); // what a C string of it holds
+
+    const locale_t previous = uselocale(ombel_fuzz::Locales()[locale_index]);
+    const int previous_rounding = std::fegetround();
+    std::fesetround(rounding);
+    const ombel::platform::DecimalSign sign = ombel::platform::CurrentDecimalSign();
+    CheckAgainstSscanf(terminated, sign);
+    CheckConversions(terminated, sign);
+    std::fesetround(previous_rounding);
+    uselocale(previous);
+    return 0;
+}
