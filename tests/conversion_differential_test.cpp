@@ -1,8 +1,10 @@
 // The scanner's conversion against strtod, bit for bit: every conversion
 // path (exact small case, correctly rounded converter, strtod) on generated
 // numbers and on the hard cases, under each locale and each rounding mode.
+#include <cctype>
 #include <cfenv>
 #include <cstdlib>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -107,40 +109,65 @@ private:
     bool ok_;
 };
 
-class ConversionDifferential : public testing::TestWithParam<const char *> {};
+struct ConversionParam {
+    const char *locale;
+    RoundingMode rounding;
+};
 
-TEST_P(ConversionDifferential, BitIdenticalToStrtodInEveryRoundingMode) {
-    ScopedLocale locale(GetParam());
+void PrintTo(const ConversionParam &param, std::ostream *out) {
+    *out << param.locale << ", rounding " << param.rounding.name;
+}
+
+std::vector<ConversionParam> AllParams() {
+    std::vector<ConversionParam> params;
+    for (const char *locale : ombel_test::kLocales) {
+        for (const RoundingMode &rounding : kRoundingModes) {
+            params.push_back({locale, rounding});
+        }
+    }
+    return params;
+}
+
+std::string ParamName(const testing::TestParamInfo<ConversionParam> &info) {
+    std::string name = std::string(info.param.locale) + "_" + info.param.rounding.name;
+    for (char &c : name) {
+        c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    }
+    return name;
+}
+
+class ConversionDifferential : public testing::TestWithParam<ConversionParam> {};
+
+TEST_P(ConversionDifferential, BitIdenticalToStrtod) {
+    ScopedLocale locale(GetParam().locale);
     ASSERT_TRUE(locale.ok());
+    const RoundingMode rounding = GetParam().rounding;
     const ombel::platform::DecimalSign sign = ombel::platform::CurrentDecimalSign();
 
     std::vector<std::string> cases = kHardCases;
     const std::vector<std::string> generated = GeneratedCases(1222u, 20000);
     cases.insert(cases.end(), generated.begin(), generated.end());
 
-    for (const RoundingMode &rounding : kRoundingModes) {
-        int failures = 0;
-        for (const std::string &plain : cases) {
-            const std::string text = WithDecimalSign(plain, sign);
-            ScopedRounding mode(rounding.mode);
-            ASSERT_TRUE(mode.ok());
-            char *strtod_end = nullptr;
-            const double expected = std::strtod(text.c_str(), &strtod_end);
-            double actual = 0;
-            const char *end = ombel::platform::ScanNumber(text.c_str(), sign, &actual);
-            if (end == nullptr || end != strtod_end || Bits(actual) != Bits(expected)) {
-                ADD_FAILURE() << text << " rounding " << rounding.name << ": strtod " << expected
-                              << " (bits " << std::hex << Bits(expected) << "), scanner "
-                              << (end == nullptr ? "failed" : "") << actual << " (bits " << Bits(actual)
-                              << std::dec << ")";
-                if (++failures == 10) {
-                    break;
-                }
+    int failures = 0;
+    for (const std::string &plain : cases) {
+        const std::string text = WithDecimalSign(plain, sign);
+        ScopedRounding mode(rounding.mode);
+        ASSERT_TRUE(mode.ok());
+        char *strtod_end = nullptr;
+        const double expected = std::strtod(text.c_str(), &strtod_end);
+        double actual = 0;
+        const char *end = ombel::platform::ScanNumber(text.c_str(), sign, &actual);
+        if (end == nullptr || end != strtod_end || Bits(actual) != Bits(expected)) {
+            ADD_FAILURE() << text << " rounding " << rounding.name << ": strtod " << expected << " (bits "
+                          << std::hex << Bits(expected) << "), scanner " << (end == nullptr ? "failed" : "")
+                          << actual << " (bits " << Bits(actual) << std::dec << ")";
+            if (++failures == 10) {
+                break;
             }
         }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Locales, ConversionDifferential, testing::ValuesIn(ombel_test::kLocales));
+INSTANTIATE_TEST_SUITE_P(LocalesAndRoundingModes, ConversionDifferential, testing::ValuesIn(AllParams()), ParamName);
 
 } // namespace
