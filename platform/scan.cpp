@@ -371,27 +371,29 @@ bool ConvertExactly(const Item &item, double *value) {
         *value = item.negative ? -0.0 : 0.0;
         return true;
     }
+    if (d.mantissa > kLargestExactInteger) {
+        return false;
+    }
     const double sign = item.negative ? -1.0 : 1.0;
-    if (d.mantissa <= kLargestExactInteger && d.exponent <= 0 && d.exponent >= -kLargestExactPower) {
-        // The common case, first: a short fraction and no exponent. The
-        // mantissa converts exactly, at most 2^53.
-        const double mantissa = static_cast<double>(static_cast<std::int64_t>(d.mantissa));
-        *value = sign * mantissa / kExactPowersOfTen[-d.exponent];
+    if (d.exponent < 0) {
+        // The common case: a fraction, with no exponent or a small one.
+        if (d.exponent < -kLargestExactPower) {
+            return false;
+        }
+        *value = sign * static_cast<double>(static_cast<std::int64_t>(d.mantissa)) / kExactPowersOfTen[-d.exponent];
         return true;
     }
+    // Move surplus powers of ten into the mantissa while it stays exact.
     std::uint64_t mantissa = d.mantissa;
     std::int64_t exponent = d.exponent;
-    // Move surplus powers of ten into the mantissa while it stays exact.
-    while (exponent > kLargestExactPower && mantissa <= kLargestExactInteger / 10) [[unlikely]] {
+    while (exponent > kLargestExactPower && mantissa <= kLargestExactInteger / 10) {
         mantissa *= 10;
         --exponent;
     }
-    if (mantissa > kLargestExactInteger || exponent > kLargestExactPower || exponent < -kLargestExactPower) {
+    if (exponent > kLargestExactPower) {
         return false;
     }
-    const double signed_mantissa = sign * static_cast<double>(static_cast<std::int64_t>(mantissa));
-    *value = exponent >= 0 ? signed_mantissa * kExactPowersOfTen[exponent]
-                           : signed_mantissa / kExactPowersOfTen[-exponent];
+    *value = sign * static_cast<double>(static_cast<std::int64_t>(mantissa)) * kExactPowersOfTen[exponent];
     return true;
 }
 
@@ -502,10 +504,7 @@ inline const char *ScanItem(const char *text, DecimalSign sign, double *value) {
 DecimalSign CurrentDecimalSign() {
     // nl_langinfo reads the calling thread's locale without writing shared
     // state, unlike localeconv.
-    const char *text = nl_langinfo(RADIXCHAR);
-    if (text == nullptr) {
-        text = "";
-    }
+    const char *const text = nl_langinfo(RADIXCHAR);
     // Nearly every locale's sign is one byte.
     return DecimalSign{text, (text[0] != '\0' && text[1] == '\0') ? 1 : std::strlen(text)};
 }

@@ -141,6 +141,8 @@ const ItemCase kItemCases[] = {
     {"ps_AF.UTF-8", "1\xd9", kFails, 0},
     {"ps_AF.UTF-8", "1\xd9" "5", kFails, 0},
     {"ps_AF.UTF-8", "1\xd9\xd9\xab", kFails, 0},
+    {"ps_AF.UTF-8", "0x1\xd9", kFails, 0},
+    {"ps_AF.UTF-8", "0x1\xd9" "8", kFails, 0},
 };
 
 class ScanItemTest : public testing::TestWithParam<ItemCase> {};
@@ -168,6 +170,16 @@ TEST_P(ScanItemTest, ItemAndValue) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ScanItemTest, testing::ValuesIn(kItemCases));
+
+// A locale without a decimal sign reads integers only.
+TEST(ScanItem, WithoutDecimalSign) {
+    const ombel::platform::DecimalSign none{"", 0};
+    double value = 0;
+    const char text[] = "12.5";
+    EXPECT_EQ(ScanNumber(text, none, &value), text + 2);
+    EXPECT_EQ(value, 12.0);
+    EXPECT_EQ(ScanNumber(".5", none, &value), nullptr);
+}
 
 TEST(ScanItem, NanPayloadIsStrtods) {
     for (const char *text : {"nan(123)", "nan(0x7)", "-nan(abc)", "nan()"}) {
