@@ -15,6 +15,13 @@
 extern "C" {
 #endif
 
+/* The names a shared libombel exports; everything else in it is hidden. */
+#if defined(__GNUC__)
+#define OMBEL_API __attribute__((visibility("default")))
+#else
+#define OMBEL_API
+#endif
+
 /* Result codes: every routine reports through one of these two values. */
 enum {
     OMBEL_FAILURE = 0,
@@ -72,17 +79,17 @@ typedef struct OmbelColorSpace {
  */
 
 /* The prefix text of CIE XYZ color strings; defined by the framework. */
-extern const char _OmbelCIEXYZ_prefix[];
+extern OMBEL_API const char _OmbelCIEXYZ_prefix[];
 
 /*
  * Returns OMBEL_SUCCESS when *color is a CIE XYZ record whose luminance Y is
  * neither below -0.00001 nor above 1.00001 (a Y that is not a number passes),
  * OMBEL_FAILURE otherwise. Only reads the record.
  */
-int _OmbelCIEXYZ_ValidSpec(const OmbelColor *color);
+OMBEL_API int _OmbelCIEXYZ_ValidSpec(const OmbelColor *color);
 
 /* The CIE XYZ color-space descriptor. */
-extern OmbelColorSpace OmbelCIEXYZColorSpace;
+extern OMBEL_API OmbelColorSpace OmbelCIEXYZColorSpace;
 
 /* The layout that the framework and every color space rely on. */
 #if defined(__cplusplus)

@@ -12,9 +12,9 @@
 //      rounding mode;
 //   2. other decimal items, when rounding to nearest: with at most 19
 //      significant digits, the Eisel-Lemire algorithm of fast_float on the
-//      digits already gathered (where its header is available); otherwise
-//      std::from_chars, which rounds correctly, on a '.'-spelled copy on the
-//      stack when the locale's decimal sign is not '.';
+//      digits already gathered; with more, fast_float's parser on the text
+//      (on a '.'-spelled copy on the stack for a multi-byte decimal sign).
+//      Without the fast_float header, std::from_chars on the text instead;
 //   3. strtod for the rest: hexadecimal, infinity, NaN, the rare cases
 //      fast_float leaves undecided, results out of from_chars' range, other
 //      rounding modes, items too long for the stack copy.
@@ -24,7 +24,6 @@
 #include <cctype>
 #include <cerrno>
 #include <cfloat>
-#include <charconv>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -32,9 +31,11 @@
 
 #include <langinfo.h>
 
-#if __has_include(<fast_float/fast_float.h>)
+// The build defines OMBEL_SCAN_WITH_FAST_FLOAT when the header is there.
+#if OMBEL_SCAN_WITH_FAST_FLOAT
 #include <fast_float/fast_float.h>
-#define OMBEL_SCAN_WITH_FAST_FLOAT 1
+#else
+#include <charconv>
 #endif
 
 namespace ombel::platform {
@@ -412,7 +413,7 @@ bool RoundsToNearest() {
 // The digits already gathered, when they are all the significant ones;
 // fast_float declines the rare cases it cannot decide.
 bool ConvertGathered(const Item &item, double *value) {
-#ifdef OMBEL_SCAN_WITH_FAST_FLOAT
+#if OMBEL_SCAN_WITH_FAST_FLOAT
     if (item.digits.too_many_digits) {
         return false;
     }
@@ -431,8 +432,32 @@ bool ConvertGathered(const Item &item, double *value) {
 #endif
 }
 
-// The text itself: from_chars rounds to nearest, ties to even, always. It
-// reads '.' as the decimal sign and takes no '+'.
+// The text itself, for digits too many to gather. Both converters round to
+// nearest, ties to even, always, and take no '+'. fast_float reads any
+// one-byte decimal sign; std::from_chars only '.', so another sign is
+// spelled '.' in a copy on the stack.
+#if OMBEL_SCAN_WITH_FAST_FLOAT
+constexpr bool kReadsAnyOneBytePoint = true;
+#else
+constexpr bool kReadsAnyOneBytePoint = false;
+#endif
+
+bool ReadRoundedToNearest(const char *begin, const char *end, char point, double *value) {
+    double result;
+#if OMBEL_SCAN_WITH_FAST_FLOAT
+    const fast_float::parse_options options(fast_float::chars_format::general, point);
+    const fast_float::from_chars_result outcome = fast_float::from_chars_advanced(begin, end, result, options);
+#else
+    (void)point;
+    const std::from_chars_result outcome = std::from_chars(begin, end, result);
+#endif
+    if (outcome.ec != std::errc() || outcome.ptr != end) {
+        return false; // out of range: strtod gives the infinity or the tiny value
+    }
+    *value = result;
+    return true;
+}
+
 constexpr std::size_t kStackCopyLimit = 256;
 
 bool ConvertText(const Item &item, DecimalSign sign, double *value) {
@@ -440,28 +465,24 @@ bool ConvertText(const Item &item, DecimalSign sign, double *value) {
     if (*begin == '+') {
         ++begin;
     }
-    const char *end = item.end;
-    char copy[kStackCopyLimit];
+    const char *const end = item.end;
     const char *const decimal_sign = item.digits.decimal_sign;
-    if (decimal_sign != nullptr && !(sign.length == 1 && sign.text[0] == '.')) {
-        const std::size_t before = static_cast<std::size_t>(decimal_sign - begin);
-        const std::size_t after = static_cast<std::size_t>(end - (decimal_sign + sign.length));
-        if (before + 1 + after > sizeof copy) {
-            return false;
-        }
-        std::memcpy(copy, begin, before);
-        copy[before] = '.';
-        std::memcpy(copy + before + 1, decimal_sign + sign.length, after);
-        begin = copy;
-        end = copy + before + 1 + after;
+    if (decimal_sign == nullptr) {
+        return ReadRoundedToNearest(begin, end, '.', value);
     }
-    double result;
-    const std::from_chars_result outcome = std::from_chars(begin, end, result);
-    if (outcome.ec != std::errc() || outcome.ptr != end) {
-        return false; // out of range: strtod gives the infinity or the tiny value
+    if (sign.length == 1 && (sign.text[0] == '.' || kReadsAnyOneBytePoint)) {
+        return ReadRoundedToNearest(begin, end, sign.text[0], value);
     }
-    *value = result;
-    return true;
+    const std::size_t before = static_cast<std::size_t>(decimal_sign - begin);
+    const std::size_t after = static_cast<std::size_t>(end - (decimal_sign + sign.length));
+    char copy[kStackCopyLimit];
+    if (before + 1 + after > sizeof copy) {
+        return false;
+    }
+    std::memcpy(copy, begin, before);
+    copy[before] = '.';
+    std::memcpy(copy + before + 1, decimal_sign + sign.length, after);
+    return ReadRoundedToNearest(copy, copy + before + 1 + after, '.', value);
 }
 
 // Way 3: strtod reads exactly a complete subject sequence; errno is the
