@@ -100,7 +100,7 @@ private:
 struct Case {
     std::string name;
     const char *locale;
-    std::string spec; // the whole color string
+    std::string spec;     // the whole color string
     bool with_from_chars; // the value part is what from_chars reads: '.' numbers
 };
 

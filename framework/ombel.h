@@ -23,15 +23,10 @@ extern "C" {
 #endif
 
 /* Result codes: every routine reports through one of these two values. */
-enum {
-    OMBEL_FAILURE = 0,
-    OMBEL_SUCCESS = 1
-};
+enum { OMBEL_FAILURE = 0, OMBEL_SUCCESS = 1 };
 
 /* Format identifiers, held in OmbelColor.format and OmbelColorSpace.formatId. */
-enum {
-    OMBEL_FORMAT_CIEXYZ = 1
-};
+enum { OMBEL_FORMAT_CIEXYZ = 1 };
 
 /*
  * The components of a color, read according to its format. `values` names
@@ -63,10 +58,10 @@ typedef int (*OmbelParseFunc)(const char *spec, OmbelColor *color);
 
 /* A color-space descriptor: how the framework reaches a color space. */
 typedef struct OmbelColorSpace {
-    const char *prefix;      /* the prefix text of the space's color strings */
-    int32_t formatId;        /* the OMBEL_FORMAT_* identifier of its records */
-    OmbelParseFunc parse;    /* its color-string parser */
-    const void **firstList;  /* lists ended by a null entry */
+    const char *prefix;     /* the prefix text of the space's color strings */
+    int32_t formatId;       /* the OMBEL_FORMAT_* identifier of its records */
+    OmbelParseFunc parse;   /* its color-string parser */
+    const void **firstList; /* lists ended by a null entry */
     const void **secondList;
     int32_t flag;
 } OmbelColorSpace;
@@ -97,8 +92,7 @@ extern OMBEL_API OmbelColorSpace OmbelCIEXYZColorSpace;
 #elif defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L
 #define OMBEL_STATIC_ASSERT(condition, name) _Static_assert(condition, #name)
 #else
-#define OMBEL_STATIC_ASSERT(condition, name) \
-    typedef char ombel_static_assert_##name[(condition) ? 1 : -1]
+#define OMBEL_STATIC_ASSERT(condition, name) typedef char ombel_static_assert_##name[(condition) ? 1 : -1]
 #endif
 
 OMBEL_STATIC_ASSERT(sizeof(double) == 8, double_is_ieee754_binary64);

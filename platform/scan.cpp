@@ -162,19 +162,19 @@ const char *EndOfHexadecimal(const char *p, DecimalSign sign) {
     }
     bool any_digit = p != start;
     switch (MatchDecimalSign(p, sign)) {
-    case SignMatch::kPartial:
-        return nullptr;
-    case SignMatch::kFull: {
-        p += sign.length;
-        const char *const fraction = p;
-        while (IsHexDigit(*p)) {
-            ++p;
+        case SignMatch::kPartial:
+            return nullptr;
+        case SignMatch::kFull: {
+            p += sign.length;
+            const char *const fraction = p;
+            while (IsHexDigit(*p)) {
+                ++p;
+            }
+            any_digit = any_digit || p != fraction;
+            break;
         }
-        any_digit = any_digit || p != fraction;
-        break;
-    }
-    case SignMatch::kNone:
-        break;
+        case SignMatch::kNone:
+            break;
     }
     if (!any_digit) {
         return nullptr;
@@ -289,19 +289,19 @@ const char *EndOfDecimal(const char *p, DecimalSign sign, DecimalDigits *digits)
     std::int64_t digit_count = p - start;
     std::int64_t fraction_digits = 0;
     switch (MatchDecimalSign(p, sign)) {
-    case SignMatch::kPartial:
-        return nullptr;
-    case SignMatch::kFull: {
-        digits->decimal_sign = p;
-        p += sign.length;
-        const char *const fraction = p;
-        p = AccumulateDigits(p, &mantissa);
-        fraction_digits = p - fraction;
-        digit_count += fraction_digits;
-        break;
-    }
-    case SignMatch::kNone:
-        break;
+        case SignMatch::kPartial:
+            return nullptr;
+        case SignMatch::kFull: {
+            digits->decimal_sign = p;
+            p += sign.length;
+            const char *const fraction = p;
+            p = AccumulateDigits(p, &mantissa);
+            fraction_digits = p - fraction;
+            digit_count += fraction_digits;
+            break;
+        }
+        case SignMatch::kNone:
+            break;
     }
     if (digit_count == 0) {
         return nullptr;

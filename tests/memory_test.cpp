@@ -57,10 +57,10 @@ TEST(ReadOnlyInput, ParsesOnEveryPath) {
         int result;
     };
     const Row rows[] = {
-        {"C", Spec(":0.25/0.5/0.75"), 1},          // direct
-        {"C", Spec(":0,25/0,5/0,75"), 1},          // retry
+        {"C", Spec(":0.25/0.5/0.75"), 1}, // direct
+        {"C", Spec(":0,25/0,5/0,75"), 1}, // retry
         {"de_DE.UTF-8", Spec(":0.25/0.5/0.75"), 1},
-        {"C", Spec(":0.25/0.5"), 0},               // retry, short
+        {"C", Spec(":0.25/0.5"), 0}, // retry, short
         {"C", Spec(":0/nan(abc)/0"), 1},
         {"C", Spec(":0/1/0x1p"), 0},
         {"C", Spec(":1/1/infinit"), 0},

@@ -60,19 +60,23 @@ std::vector<ParseCase> DecimalSignCases() {
         // Decimal sign '.'.
         Typical("decimal points", kC, Spec(":0.25/0.5/0.75")),
         Typical("decimal commas, by way of the exchanged copy", kC, Spec(":0,25/0,5/0,75")),
-        {"third number cut at its decimal comma in the copy", kC, Spec(":0,25/0,5/0.75"), 1, Is(0.25), Is(0.5), Is(0.0), true},
-        {"a decimal comma in the second number only", kC, Spec(":0.25/0,5/0.75"), 0, Is(0.0), Is(0.0), kUntouched, false},
+        {"third number cut at its decimal comma in the copy", kC, Spec(":0,25/0,5/0.75"), 1, Is(0.25), Is(0.5), Is(0.0),
+         true},
+        {"a decimal comma in the second number only", kC, Spec(":0.25/0,5/0.75"), 0, Is(0.0), Is(0.0), kUntouched,
+         false},
         {"third number cut at a decimal comma already scans", kC, Spec(":0/1/0,5"), 1, Is(0.0), Is(1.0), Is(0.0), true},
         {"space before a slash", kC, Spec(":0.25 /0.5/0.75"), 0, Is(0.0), kUntouched, kUntouched, false},
         {"two numbers only", kC, Spec(":0.25/0.5"), 0, Is(0.0), Is(0.5), kUntouched, false},
-        {"Arabic decimal separator is not a decimal sign here", kC, Spec(":0" + arabic + "5/0/0"), 0, Is(0.0), kUntouched, kUntouched, false},
+        {"Arabic decimal separator is not a decimal sign here", kC, Spec(":0" + arabic + "5/0/0"), 0, Is(0.0),
+         kUntouched, kUntouched, false},
 
         // Decimal sign ','.
         Typical("decimal points, by way of the exchanged copy", kDe, Spec(":0.25/0.5/0.75")),
         Typical("decimal commas", kDe, Spec(":0,25/0,5/0,75")),
         {"third number cut at its decimal point", kDe, Spec(":0,25/0,5/0.75"), 1, Is(0.25), Is(0.5), Is(0.0), true},
         {"third number with a decimal comma", kDe, Spec(":0/1/0,5"), 1, Is(0.0), Is(1.0), Is(0.5), true},
-        {"a decimal comma in the second number only", kDe, Spec(":0.25/0,5/0.75"), 0, Is(0.25), Is(0.0), kUntouched, false},
+        {"a decimal comma in the second number only", kDe, Spec(":0.25/0,5/0.75"), 0, Is(0.25), Is(0.0), kUntouched,
+         false},
         {"space before a slash", kDe, Spec(":0.25 /0.5/0.75"), 0, Is(0.25), kUntouched, kUntouched, false},
         {"two numbers only", kDe, Spec(":0.25/0.5"), 0, Is(0.25), Is(0.5), kUntouched, false},
 
@@ -120,14 +124,16 @@ std::vector<ParseCase> LocaleIndependentCases(const char *locale) {
         Rejected("incomplete NaN", locale, prefix + ":nan(/0/0"),
         Rejected("incomplete infinity", locale, prefix + ":infin/0/0"),
         Rejected("a sign alone", locale, prefix + ":-/0/0"),
-        Rejected("the first colon ends the leading part", locale, prefix.substr(0, 3) + ":" + prefix.substr(3) + ":0/0/0"),
+        Rejected("the first colon ends the leading part", locale,
+                 prefix.substr(0, 3) + ":" + prefix.substr(3) + ":0/0/0"),
         {"Y above the range", locale, Spec(":0.25/1.5/0.75"), 0, Is(0.25), Is(1.5), Is(0.75), true},
         {"Y below the range", locale, Spec(":0/-0.5/0"), 0, Is(0.0), Is(-0.5), Is(0.0), true},
         {"Y not a number passes", locale, Spec(":0/nan/0"), 1, Is(0.0), Is(kNan), Is(0.0), true},
         {"Y infinite", locale, Spec(":0/inf/0"), 0, Is(0.0), Is(kInf), Is(0.0), true},
         {"X and Z out of range", locale, Spec(":-5/1/1e300"), 1, Is(-5.0), Is(1.0), Is(1e300), true},
         {"hexadecimal and exponent forms", locale, Spec(":0x1p-2/5e-1/INFINITY"), 1, Is(0.25), Is(0.5), Is(kInf), true},
-        {"a colon in the value part is just text after it", locale, Spec(":0/1/0:junk"), 1, Is(0.0), Is(1.0), Is(0.0), true},
+        {"a colon in the value part is just text after it", locale, Spec(":0/1/0:junk"), 1, Is(0.0), Is(1.0), Is(0.0),
+         true},
     };
     // Every leading portion of the prefix passes, the empty one included.
     for (std::size_t length = 0; length < prefix.size(); ++length) {
@@ -156,7 +162,8 @@ std::vector<ParseCase> AllCases() {
 
 void ExpectMember(const char *name, const Member &expected, double actual, double before) {
     if (expected.untouched) {
-        EXPECT_EQ(ombel_test::Bits(actual), ombel_test::Bits(before)) << name << " should be untouched, holds " << actual;
+        EXPECT_EQ(ombel_test::Bits(actual), ombel_test::Bits(before))
+            << name << " should be untouched, holds " << actual;
     } else if (std::isnan(expected.value)) {
         EXPECT_TRUE(std::isnan(actual)) << name << " holds " << actual;
     } else {
@@ -169,7 +176,8 @@ void ExpectRecord(const ParseCase &c, const OmbelColor &color, const OmbelColor 
     ExpectMember("X", c.x, color.components.XYZ.X, before.components.XYZ.X);
     ExpectMember("Y", c.y, color.components.XYZ.Y, before.components.XYZ.Y);
     ExpectMember("Z", c.z, color.components.XYZ.Z, before.components.XYZ.Z);
-    EXPECT_EQ(ombel_test::Bits(ombel_test::FourthComponent(color)), ombel_test::Bits(ombel_test::FourthComponent(before)))
+    EXPECT_EQ(ombel_test::Bits(ombel_test::FourthComponent(color)),
+              ombel_test::Bits(ombel_test::FourthComponent(before)))
         << "the fourth component was touched";
     if (c.format_written) {
         EXPECT_EQ(color.format, OMBEL_FORMAT_CIEXYZ);
@@ -241,12 +249,8 @@ TEST(ParserCopies, OnlyOnTheRetryPath) {
         int copies;
     };
     const Row rows[] = {
-        {kC, Spec(":0.25/0.5/0.75"), 0},
-        {kC, Spec(":0,25/0,5/0,75"), 1},
-        {kDe, Spec(":0,25/0,5/0,75"), 0},
-        {kDe, Spec(":0.25/0.5/0.75"), 1},
-        {kC, Spec("0.25/0.5/0.75"), 0},
-        {kC, Spec("X:0.25/0.5/0.75"), 0},
+        {kC, Spec(":0.25/0.5/0.75"), 0},  {kC, Spec(":0,25/0,5/0,75"), 1}, {kDe, Spec(":0,25/0,5/0,75"), 0},
+        {kDe, Spec(":0.25/0.5/0.75"), 1}, {kC, Spec("0.25/0.5/0.75"), 0},  {kC, Spec("X:0.25/0.5/0.75"), 0},
         {kC, Spec(":1e/0/0"), 1},
     };
     for (const Row &row : rows) {

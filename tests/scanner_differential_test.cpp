@@ -63,28 +63,28 @@ private:
         std::string item = OneOf({"", "", "", " ", "\t", "  "});
         item += OneOf({"", "", "", "-", "+"});
         switch (Pick(12)) {
-        case 0:
-            item += OneOf({"inf", "INF", "Infinity", "infinity", "iNfInItY", "in", "infin", "i"});
-            break;
-        case 1:
-            item += OneOf({"nan", "NAN", "NaN", "na", "n"});
-            break;
-        case 2:
-            item += OneOf({"0x", "0X"}) + Digits(18, true) + DecimalSign() + Digits(6, true);
-            if (Pick(2) == 0) {
-                item += OneOf({"p", "P"}) + std::string(OneOf({"", "+", "-"})) + Digits(4, false);
-            }
-            break;
-        case 3:
-            item += OneOf({"x", "/", ".", "", "e5", "abc"});
-            break;
-        default:
-            item += Digits(Pick(3) == 0 ? 25 : 8, false) + DecimalSign() + Digits(Pick(3) == 0 ? 25 : 6, false);
-            if (Pick(3) == 0) {
-                item += OneOf({"e", "E"}) + std::string(OneOf({"", "+", "-"})) +
-                        Digits(Pick(4) == 0 ? 4 : 2, false);
-            }
-            break;
+            case 0:
+                item += OneOf({"inf", "INF", "Infinity", "infinity", "iNfInItY", "in", "infin", "i"});
+                break;
+            case 1:
+                item += OneOf({"nan", "NAN", "NaN", "na", "n"});
+                break;
+            case 2:
+                item += OneOf({"0x", "0X"}) + Digits(18, true) + DecimalSign() + Digits(6, true);
+                if (Pick(2) == 0) {
+                    item += OneOf({"p", "P"}) + std::string(OneOf({"", "+", "-"})) + Digits(4, false);
+                }
+                break;
+            case 3:
+                item += OneOf({"x", "/", ".", "", "e5", "abc"});
+                break;
+            default:
+                item += Digits(Pick(3) == 0 ? 25 : 8, false) + DecimalSign() + Digits(Pick(3) == 0 ? 25 : 6, false);
+                if (Pick(3) == 0) {
+                    item +=
+                        OneOf({"e", "E"}) + std::string(OneOf({"", "+", "-"})) + Digits(Pick(4) == 0 ? 4 : 2, false);
+                }
+                break;
         }
         return item;
     }
@@ -123,8 +123,8 @@ TEST_P(ScannerDifferential, AgreesWithSscanfWhereItIsPosix) {
         if (!same) {
             ++failures;
             ADD_FAILURE() << '"' << text << "\": sscanf " << expected_count << " {" << expected[0] << ", "
-                          << expected[1] << ", " << expected[2] << "}, scanner " << actual_count << " {"
-                          << actual[0] << ", " << actual[1] << ", " << actual[2] << "}";
+                          << expected[1] << ", " << expected[2] << "}, scanner " << actual_count << " {" << actual[0]
+                          << ", " << actual[1] << ", " << actual[2] << "}";
         }
     }
     // The generator must leave most strings comparable, or the test proves little.

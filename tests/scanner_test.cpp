@@ -139,10 +139,16 @@ const ItemCase kItemCases[] = {
     {"ps_AF.UTF-8", "1,5", 1, 1.0},
     {"ps_AF.UTF-8", kAr, kFails, 0},
     {"ps_AF.UTF-8", "1\xd9", kFails, 0},
-    {"ps_AF.UTF-8", "1\xd9" "5", kFails, 0},
+    {"ps_AF.UTF-8",
+     "1\xd9"
+     "5",
+     kFails, 0},
     {"ps_AF.UTF-8", "1\xd9\xd9\xab", kFails, 0},
     {"ps_AF.UTF-8", "0x1\xd9", kFails, 0},
-    {"ps_AF.UTF-8", "0x1\xd9" "8", kFails, 0},
+    {"ps_AF.UTF-8",
+     "0x1\xd9"
+     "8",
+     kFails, 0},
 };
 
 class ScanItemTest : public testing::TestWithParam<ItemCase> {};

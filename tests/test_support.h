@@ -27,11 +27,9 @@ inline const char kArabicDecimal[] = "\xd9\xab";
 // Puts the calling thread under a locale for the lifetime of the object.
 class ScopedLocale {
 public:
-    explicit ScopedLocale(const char *name)
-        : locale_(newlocale(LC_ALL_MASK, name, static_cast<locale_t>(0))) {
+    explicit ScopedLocale(const char *name) : locale_(newlocale(LC_ALL_MASK, name, static_cast<locale_t>(0))) {
         if (locale_ == static_cast<locale_t>(0)) {
-            ADD_FAILURE() << "locale " << name
-                          << " is not available; LOCPATH must name the build's locale folder";
+            ADD_FAILURE() << "locale " << name << " is not available; LOCPATH must name the build's locale folder";
             return;
         }
         previous_ = uselocale(locale_);
@@ -73,9 +71,7 @@ inline std::uint64_t Bits(double value) {
     return bits;
 }
 
-inline bool SameBytes(const OmbelColor &a, const OmbelColor &b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
+inline bool SameBytes(const OmbelColor &a, const OmbelColor &b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // The fourth component, read through the bytes: a CIE XYZ parse writes only
 // the XYZ view of the union.

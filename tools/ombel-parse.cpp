@@ -159,13 +159,11 @@ int Report(const char *text, bool json) {
     std::string line;
     if (json) {
         line = "{\"input\":" + JsonString(text) + ",\"result\":" + std::to_string(result) +
-               ",\"format\":" + std::to_string(color.format) +
-               ",\"aux\":" + std::to_string(color.aux) + ",\"X\":" + JsonNumber(xyz.X) +
-               ",\"Y\":" + JsonNumber(xyz.Y) + ",\"Z\":" + JsonNumber(xyz.Z) + "}";
+               ",\"format\":" + std::to_string(color.format) + ",\"aux\":" + std::to_string(color.aux) +
+               ",\"X\":" + JsonNumber(xyz.X) + ",\"Y\":" + JsonNumber(xyz.Y) + ",\"Z\":" + JsonNumber(xyz.Z) + "}";
     } else {
-        line = std::string(text) + '\t' + (result == OMBEL_SUCCESS ? "valid" : "invalid") +
-               '\t' + FormatNumber(xyz.X) + '\t' + FormatNumber(xyz.Y) + '\t' +
-               FormatNumber(xyz.Z);
+        line = std::string(text) + '\t' + (result == OMBEL_SUCCESS ? "valid" : "invalid") + '\t' + FormatNumber(xyz.X) +
+               '\t' + FormatNumber(xyz.Y) + '\t' + FormatNumber(xyz.Z);
     }
     line += '\n';
     std::fwrite(line.data(), 1, line.size(), stdout);
@@ -186,7 +184,7 @@ int ReportStandardInput(bool json) {
         all_valid = Report(line, json) == OMBEL_SUCCESS && all_valid;
     }
     std::free(line);
-    if (std::ferror(stdin)) {
+    if (std::ferror(stdin) != 0) {
         return -1;
     }
     return all_valid ? 1 : 0;
@@ -201,9 +199,10 @@ int main(int argc, char **argv) {
     }
 
     if (std::setlocale(LC_ALL, "") == nullptr) {
-        std::fputs("ombel-parse: warning: the environment's locale is not available; "
-                   "using the C locale\n",
-                   stderr);
+        std::fputs(
+            "ombel-parse: warning: the environment's locale is not available; "
+            "using the C locale\n",
+            stderr);
     }
     if (options.locale != nullptr && std::setlocale(LC_NUMERIC, options.locale) == nullptr) {
         return UsageError("unknown locale ", options.locale);
