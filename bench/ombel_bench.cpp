@@ -26,9 +26,8 @@
 #include <string>
 #include <vector>
 
-#include <locale.h>
-
 #include "ombel.h"
+#include "scoped_locale.h"
 
 // Counting allocator: the C library's malloc family, counted while a
 // counting pass runs.
@@ -74,28 +73,7 @@ extern "C" void free(void *pointer) {
 
 namespace {
 
-// Puts the benchmark thread under a locale while a case runs.
-class ScopedLocale {
-public:
-    explicit ScopedLocale(const char *name) : locale_(newlocale(LC_ALL_MASK, name, static_cast<locale_t>(0))) {
-        if (locale_ != static_cast<locale_t>(0)) {
-            previous_ = uselocale(locale_);
-        }
-    }
-    ~ScopedLocale() {
-        if (locale_ != static_cast<locale_t>(0)) {
-            uselocale(previous_);
-            freelocale(locale_);
-        }
-    }
-    ScopedLocale(const ScopedLocale &) = delete;
-    ScopedLocale &operator=(const ScopedLocale &) = delete;
-    bool ok() const { return locale_ != static_cast<locale_t>(0); }
-
-private:
-    locale_t locale_;
-    locale_t previous_ = static_cast<locale_t>(0);
-};
+using ombel_test::ScopedLocale;
 
 struct Case {
     std::string name;

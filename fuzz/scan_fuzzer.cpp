@@ -9,8 +9,8 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "glibc_deviation.h"
 #include "scan.h"
+#include "sscanf_oracle.h"
 
 namespace {
 
@@ -47,17 +47,8 @@ void CheckAgainstSscanf(const std::string &text, ombel::platform::DecimalSign si
     if (ombel_test::HasGlibcDeviation(text, std::string(sign.text, sign.length))) {
         return;
     }
-    double expected[3] = {-1.0, -2.0, -3.0};
-    double actual[3] = {-1.0, -2.0, -3.0};
-    int expected_count = std::sscanf(text.c_str(), "%lf/%lf/%lf", &expected[0], &expected[1], &expected[2]);
-    if (expected_count == EOF) {
-        expected_count = 0;
-    }
-    const int count = ombel::platform::ScanSlashedTriple(text.c_str(), &actual[0], &actual[1], &actual[2]);
-    Require(count == expected_count, "the count is sscanf's");
-    for (int i = 0; i < 3; ++i) {
-        Require(Bits(actual[i]) == Bits(expected[i]), "each member is sscanf's");
-    }
+    Require(ombel_test::ReadWithScanner(text) == ombel_test::ReadWithSscanf(text),
+            "the count and members are sscanf's");
 }
 
 } // namespace

@@ -4,16 +4,17 @@
 // skipped; everywhere else count and values must agree bit for bit.
 #include <cstdio>
 #include <cstring>
+#include <ostream>
 #include <random>
+#include <sstream>
 #include <string>
 
-#include "glibc_deviation.h"
 #include "scan.h"
+#include "sscanf_oracle.h"
 #include "test_support.h"
 
 namespace {
 
-using ombel_test::Bits;
 using ombel_test::HasGlibcDeviation;
 using ombel_test::ScopedLocale;
 
@@ -92,6 +93,11 @@ private:
     std::mt19937 random_;
 };
 
+std::ostream &PrintReading(std::ostream &out, const ombel_test::TripleReading &reading) {
+    return out << reading.count << " {" << reading.members[0] << ", " << reading.members[1] << ", "
+               << reading.members[2] << "}";
+}
+
 class ScannerDifferential : public testing::TestWithParam<const char *> {};
 
 TEST_P(ScannerDifferential, AgreesWithSscanfWhereItIsPosix) {
@@ -109,22 +115,15 @@ TEST_P(ScannerDifferential, AgreesWithSscanfWhereItIsPosix) {
             continue;
         }
         ++compared;
-        double expected[3] = {-1.0, -2.0, -3.0};
-        double actual[3] = {-1.0, -2.0, -3.0};
-        int expected_count = std::sscanf(text.c_str(), "%lf/%lf/%lf", &expected[0], &expected[1], &expected[2]);
-        if (expected_count == EOF) {
-            expected_count = 0;
-        }
-        const int actual_count = ombel::platform::ScanSlashedTriple(text.c_str(), &actual[0], &actual[1], &actual[2]);
-        bool same = actual_count == expected_count;
-        for (int i = 0; i < 3; ++i) {
-            same = same && Bits(actual[i]) == Bits(expected[i]);
-        }
-        if (!same) {
+        const ombel_test::TripleReading expected = ombel_test::ReadWithSscanf(text);
+        const ombel_test::TripleReading actual = ombel_test::ReadWithScanner(text);
+        if (!(actual == expected)) {
             ++failures;
-            ADD_FAILURE() << '"' << text << "\": sscanf " << expected_count << " {" << expected[0] << ", "
-                          << expected[1] << ", " << expected[2] << "}, scanner " << actual_count << " {" << actual[0]
-                          << ", " << actual[1] << ", " << actual[2] << "}";
+            std::ostringstream message;
+            message << '"' << text << "\": sscanf ";
+            PrintReading(message, expected) << ", scanner ";
+            PrintReading(message, actual);
+            ADD_FAILURE() << message.str();
         }
     }
     // The generator must leave most strings comparable, or the test proves little.

@@ -11,9 +11,8 @@
 #include <cstring>
 #include <string>
 
-#include <locale.h>
-
 #include "ombel.h"
+#include "scoped_locale.h"
 
 namespace ombel_test {
 
@@ -23,32 +22,6 @@ inline const char *const kLocales[] = {"C", "de_DE.UTF-8", "ps_AF.UTF-8"};
 
 // ps_AF's decimal sign, U+066B ARABIC DECIMAL SEPARATOR.
 inline const char kArabicDecimal[] = "\xd9\xab";
-
-// Puts the calling thread under a locale for the lifetime of the object.
-class ScopedLocale {
-public:
-    explicit ScopedLocale(const char *name) : locale_(newlocale(LC_ALL_MASK, name, static_cast<locale_t>(0))) {
-        if (locale_ == static_cast<locale_t>(0)) {
-            ADD_FAILURE() << "locale " << name << " is not available; LOCPATH must name the build's locale folder";
-            return;
-        }
-        previous_ = uselocale(locale_);
-    }
-    ~ScopedLocale() {
-        if (locale_ != static_cast<locale_t>(0)) {
-            uselocale(previous_);
-            freelocale(locale_);
-        }
-    }
-    ScopedLocale(const ScopedLocale &) = delete;
-    ScopedLocale &operator=(const ScopedLocale &) = delete;
-
-    bool ok() const { return locale_ != static_cast<locale_t>(0); }
-
-private:
-    locale_t locale_;
-    locale_t previous_ = static_cast<locale_t>(0);
-};
 
 // The framework's prefix followed by `rest`.
 inline std::string Spec(const std::string &rest) { return std::string(_OmbelCIEXYZ_prefix) + rest; }

@@ -1,12 +1,20 @@
+// The C library's sscanf as the oracle for the scanner, where it reads as
+// POSIX does.
+//
 // Where the C library's sscanf may read a value part otherwise than POSIX:
 // an exponent letter without digits after it ("1e", "0x1p+"), "0x" without
 // a hexadecimal digit after it, "nan(", or part of a multi-byte decimal sign.
 // Comparisons with sscanf skip such text. The test errs on the side of
 // skipping: it looks at every byte, inside numbers or not.
-#ifndef OMBEL_TESTS_GLIBC_DEVIATION_H
-#define OMBEL_TESTS_GLIBC_DEVIATION_H
+#ifndef OMBEL_TESTS_SSCANF_ORACLE_H
+#define OMBEL_TESTS_SSCANF_ORACLE_H
 
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <string>
+
+#include "scan.h"
 
 namespace ombel_test {
 
@@ -39,6 +47,34 @@ inline bool HasGlibcDeviation(const std::string &text, const std::string &decima
         }
     }
     return false;
+}
+
+// What one reading of "%lf/%lf/%lf" gives: the count and the three members,
+// which start out as -1, -2 and -3.
+struct TripleReading {
+    int count = 0;
+    double members[3] = {-1.0, -2.0, -3.0};
+
+    bool operator==(const TripleReading &other) const {
+        return count == other.count && std::memcmp(members, other.members, sizeof members) == 0;
+    }
+};
+
+inline TripleReading ReadWithSscanf(const std::string &text) {
+    TripleReading reading;
+    reading.count =
+        std::sscanf(text.c_str(), "%lf/%lf/%lf", &reading.members[0], &reading.members[1], &reading.members[2]);
+    if (reading.count == EOF) {
+        reading.count = 0; // an input failure before the first conversion
+    }
+    return reading;
+}
+
+inline TripleReading ReadWithScanner(const std::string &text) {
+    TripleReading reading;
+    reading.count =
+        ombel::platform::ScanSlashedTriple(text.c_str(), &reading.members[0], &reading.members[1], &reading.members[2]);
+    return reading;
 }
 
 } // namespace ombel_test
