@@ -58,11 +58,11 @@ bool IsNanChar(char c) { return IsDecimalDigit(c) || (c >= 'a' && c <= 'z') || (
 // space and no graphic ASCII character as such, so only the other bytes
 // need the locale's table.
 bool IsSpace(char c) {
-    if (c == ' ' || (c >= '\t' && c <= '\r')) {
-        return true;
-    }
     if (c > ' ' && c <= '~') {
         return false;
+    }
+    if (c == ' ' || (c >= '\t' && c <= '\r')) {
+        return true;
     }
     return std::isspace(static_cast<unsigned char>(c)) != 0;
 }
@@ -100,7 +100,7 @@ std::size_t MatchWord(const char *p, const char *word) {
 // byte after it, or nullptr when the item stops before the part is complete.
 
 // "inf" or "infinity"; "infin" begins "infinity" and so is incomplete.
-const char *EndOfInfinity(const char *p) {
+[[gnu::noinline, gnu::cold]] const char *EndOfInfinity(const char *p) {
     if (MatchWord(p, "inf") != 3) {
         return nullptr;
     }
@@ -113,7 +113,7 @@ const char *EndOfInfinity(const char *p) {
 }
 
 // "nan" or "nan(n-char-sequence)".
-const char *EndOfNan(const char *p) {
+[[gnu::noinline, gnu::cold]] const char *EndOfNan(const char *p) {
     if (MatchWord(p, "nan") != 3) {
         return nullptr;
     }
@@ -154,7 +154,7 @@ const char *EndOfExponent(const char *p, std::int64_t *exponent) {
 
 // "0x", then hexadecimal digits with at most one decimal sign among them, at
 // least one digit, then an optional binary exponent.
-const char *EndOfHexadecimal(const char *p, DecimalSign sign) {
+[[gnu::noinline, gnu::cold]] const char *EndOfHexadecimal(const char *p, DecimalSign sign) {
     p += 2;
     const char *const start = p;
     while (IsHexDigit(*p)) {
@@ -217,7 +217,7 @@ std::uint64_t EightDigitsValue(std::uint64_t chunk) {
 // Continues a run of more than eight digits, eight at a time while eight
 // bytes remain before the terminator. Such runs are rare, so measuring the
 // rest of the string for them costs the common case nothing.
-const char *AccumulateLongRun(const char *p, std::uint64_t *mantissa) {
+[[gnu::noinline, gnu::cold]] const char *AccumulateLongRun(const char *p, std::uint64_t *mantissa) {
     std::uint64_t m = *mantissa;
     if (kLittleEndian) {
         const char *const end = p + std::strlen(p);
@@ -265,8 +265,8 @@ struct DecimalDigits {
 
 // Whether the digits from `start` to `end` hold more than 19 significant
 // ones: leading zeros, and a decimal sign among them, do not count.
-bool HasTooManyDigits(const char *start, const char *end, std::int64_t digit_count, const DecimalDigits &digits,
-                      DecimalSign sign) {
+[[gnu::noinline, gnu::cold]] bool HasTooManyDigits(const char *start, const char *end, std::int64_t digit_count,
+                                                   const DecimalDigits &digits, DecimalSign sign) {
     std::int64_t leading_zeros = 0;
     for (const char *q = start; q != end; ++q) {
         if (q == digits.decimal_sign) {
@@ -460,7 +460,7 @@ bool ReadRoundedToNearest(const char *begin, const char *end, char point, double
 
 constexpr std::size_t kStackCopyLimit = 256;
 
-bool ConvertText(const Item &item, DecimalSign sign, double *value) {
+[[gnu::noinline, gnu::cold]] bool ConvertText(const Item &item, DecimalSign sign, double *value) {
     const char *begin = item.begin;
     if (*begin == '+') {
         ++begin;
@@ -487,24 +487,28 @@ bool ConvertText(const Item &item, DecimalSign sign, double *value) {
 
 // Way 3: strtod reads exactly a complete subject sequence; errno is the
 // caller's.
-double ConvertWithStrtod(const char *subject) {
+[[gnu::noinline, gnu::cold]] double ConvertWithStrtod(const char *subject) {
     const int saved_errno = errno;
     const double value = std::strtod(subject, nullptr);
     errno = saved_errno;
     return value;
 }
 
-double Convert(const Item &item, DecimalSign sign) {
+// Ways 2 and 3, out of line: the exact way takes nearly every number.
+[[gnu::noinline]] double ConvertInexactly(const Item &item, DecimalSign sign) {
     double value;
-    if (item.decimal) {
-        if (ConvertExactly(item, &value)) {
-            return value;
-        }
-        if (RoundsToNearest() && (ConvertGathered(item, &value) || ConvertText(item, sign, &value))) {
-            return value;
-        }
+    if (item.decimal && RoundsToNearest() && (ConvertGathered(item, &value) || ConvertText(item, sign, &value))) {
+        return value;
     }
     return ConvertWithStrtod(item.begin);
+}
+
+double Convert(const Item &item, DecimalSign sign) {
+    double value;
+    if (item.decimal && ConvertExactly(item, &value)) {
+        return value;
+    }
+    return ConvertInexactly(item, sign);
 }
 
 // One "%lf" conversion; both public entry points share it.
