@@ -214,6 +214,8 @@ std::uint64_t EightDigitsValue(std::uint64_t chunk) {
     return chunk;
 }
 
+constexpr std::uint64_t kNineteenDigits = 1000000000000000000u; // 10^18
+
 // Continues a run of more than eight digits, eight at a time while eight
 // bytes remain before the terminator. Such runs are rare, so measuring the
 // rest of the string for them costs the common case nothing.
@@ -226,8 +228,12 @@ std::uint64_t EightDigitsValue(std::uint64_t chunk) {
             if (!AreEightDigits(chunk)) {
                 break;
             }
-            m = m * 100000000u + EightDigitsValue(chunk);
             p += 8;
+            // With 19 significant digits in, any more make too many, and the
+            // mantissa goes unused: the rest only needs counting.
+            if (m < kNineteenDigits) {
+                m = m * 100000000u + EightDigitsValue(chunk);
+            }
         }
     }
     for (; IsDecimalDigit(*p); ++p) {
@@ -513,6 +519,9 @@ double Convert(const Item &item, DecimalSign sign) {
 
 // One "%lf" conversion; both public entry points share it.
 inline const char *ScanItem(const char *text, DecimalSign sign, double *value) {
+    while (*text == ' ') {
+        ++text;
+    }
     while (IsSpace(*text)) {
         ++text;
     }
