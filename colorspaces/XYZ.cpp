@@ -65,8 +65,8 @@ const void *CIEXYZ_EmptyList[] = {nullptr};
 
 } // namespace
 
-// The luminance may stray from [0, 1] by this much; a Y that is not a number
-// fails neither comparison and so passes.
+// The luminance Y may stray from [0, 1] by 0.00001 at either end. A Y that
+// is not a number fails neither comparison and so passes.
 extern "C" int _OmbelCIEXYZ_ValidSpec(const OmbelColor *color) {
     constexpr double kLowestY = -0.00001;
     constexpr double kHighestY = 1.00001;
