@@ -457,11 +457,13 @@ bool ReadRoundedToNearest(const char *begin, const char *end, char point, double
     (void)point;
     const std::from_chars_result outcome = std::from_chars(begin, end, result);
 #endif
-    if (outcome.ec != std::errc() || outcome.ptr != end) {
-        return false; // out of range: strtod gives the infinity or the tiny value
+    // Short of the whole item, or out of range (std::from_chars reports it;
+    // strtod then gives the infinity or the tiny value), strtod decides.
+    const bool read_whole = outcome.ec == std::errc() && outcome.ptr == end;
+    if (read_whole) {
+        *value = result;
     }
-    *value = result;
-    return true;
+    return read_whole;
 }
 
 constexpr std::size_t kStackCopyLimit = 256;

@@ -113,6 +113,13 @@ const std::vector<std::string> kHardCases = {
     "1e2147483648",
     "1e-2147483649",
     "1e+0000000000000000000000022",
+    // 19 digits whose product with the power of five leaves all-ones low
+    // bits, where the gathered-digit conversion cannot decide and declines.
+    "9495784171365944765e-329",
+    "9734559530549076843e-224",
+    "9313446463250210747e-188",
+    "9266852287701459753e-169",
+    "9797296344114496101e-160",
     // Forms only strtod converts.
     "0x1p-1074",
     "0x1.fffffffffffffp1023",
