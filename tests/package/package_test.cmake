@@ -6,7 +6,7 @@
 #                 of the contract; C11 and C++17 consumers build against each
 #                 prefix through find_package and through pkg-config, and run
 # Inputs: SOURCE_DIR, WORK_DIR, and for headers GCC, GXX, CLANG, CLANGXX; for
-# install PKG_CONFIG.
+# install PKG_CONFIG and GENERATOR (the build's own, for the nested builds).
 cmake_minimum_required(VERSION 3.25)
 
 function(run)
@@ -56,7 +56,7 @@ foreach(kind IN ITEMS static shared)
         set(shared OFF)
     endif()
     set(prefix ${WORK_DIR}/prefix-${kind})
-    run(${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${WORK_DIR}/build-${kind} -DCMAKE_BUILD_TYPE=Release
+    run(${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${WORK_DIR}/build-${kind} -G ${GENERATOR} -DCMAKE_BUILD_TYPE=Release
         -DBUILD_SHARED_LIBS=${shared} -DBUILD_TESTING=OFF -DCMAKE_INSTALL_PREFIX=${prefix})
     run(${CMAKE_COMMAND} --build ${WORK_DIR}/build-${kind} --parallel)
     run(${CMAKE_COMMAND} --install ${WORK_DIR}/build-${kind})
@@ -94,7 +94,7 @@ foreach(kind IN ITEMS static shared)
     endif()
 
     # find_package route.
-    run(${CMAKE_COMMAND} -S ${here}/consumer -B ${WORK_DIR}/consumer-${kind}
+    run(${CMAKE_COMMAND} -S ${here}/consumer -B ${WORK_DIR}/consumer-${kind} -G ${GENERATOR}
         -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_BUILD_RPATH=${libdir})
     run(${CMAKE_COMMAND} --build ${WORK_DIR}/consumer-${kind})
     run(${WORK_DIR}/consumer-${kind}/consumer_c)
