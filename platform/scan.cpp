@@ -521,6 +521,8 @@ double Convert(const Item &item, DecimalSign sign) {
 
 // One "%lf" conversion; both public entry points share it.
 inline const char *ScanItem(const char *text, DecimalSign sign, double *value) {
+    // Plain spaces are nearly all the white space there is: a loop of one
+    // comparison takes long runs of them at twice IsSpace's pace.
     while (*text == ' ') {
         ++text;
     }
