@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Turns ombel_bench's JSON output (run with --benchmark_repetitions and
 --benchmark_format=json) into the Markdown tables of docs/performance.md:
 medians, the module's speed-ups over each baseline, allocations per parse."""

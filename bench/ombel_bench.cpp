@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ombel_bench - the parser's cost against the straightforward ways to read
 // the same numbers.
 //

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Installation: the header under include/ombel/, the library, a CMake
 # package (find_package(Ombel CONFIG) gives Ombel::ombel), a pkg-config
 # file, and the Debian packages CPack makes of them.
@@ -24,10 +25,17 @@ install(FILES ${PROJECT_BINARY_DIR}/OmbelConfig.cmake ${PROJECT_BINARY_DIR}/Ombe
 file(RELATIVE_PATH OMBEL_PC_PREFIX_FROM_PCFILEDIR
     ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
 string(REGEX REPLACE "/$" "" OMBEL_PC_PREFIX_FROM_PCFILEDIR "${OMBEL_PC_PREFIX_FROM_PCFILEDIR}")
-if(OMBEL_WITH_FAST_FLOAT)
-    set(OMBEL_PC_LIBS_PRIVATE "")
-else()
-    set(OMBEL_PC_LIBS_PRIVATE "-lstdc++") # std::from_chars, for static links
+# Without fast_float the scanner calls std::from_chars, so a C program that
+# links the static library needs libstdc++ too: privately beside a shared
+# library, and in the plain Libs where the static one is all there is.
+set(OMBEL_PC_LIBS "")
+set(OMBEL_PC_LIBS_PRIVATE "")
+if(NOT OMBEL_WITH_FAST_FLOAT)
+    if(BUILD_SHARED_LIBS)
+        set(OMBEL_PC_LIBS_PRIVATE "-lstdc++")
+    else()
+        set(OMBEL_PC_LIBS " -lstdc++")
+    endif()
 endif()
 configure_file(${PROJECT_SOURCE_DIR}/cmake/ombel.pc.in ${PROJECT_BINARY_DIR}/ombel.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/ombel.pc

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Locales for the tests and benchmarks: de_DE (decimal comma) and ps_AF
 # (U+066B, two bytes in UTF-8), compiled into the build tree and reached
 # through LOCPATH, so neither root nor the system's locale set is needed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // XYZ.cpp - the CIE XYZ color space: color strings "PREFIX:X/Y/Z" in, color
 // records out, and the validity test of a record.
 //

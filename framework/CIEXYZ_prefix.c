@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /*
  * The framework's prefix text for CIE XYZ color strings, for builds of the
  * module without the rest of the framework. It holds no colon: parsers cut a

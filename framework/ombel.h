@@ -1,15 +1,25 @@
+/* SPDX-License-Identifier: MIT */
 /*
  * ombel.h - declarations shared between the Ombel framework and its color
  * spaces, and the interface of the CIE XYZ color space.
  *
- * Plain C (C99 or later, or C++11 or later). A consumer includes this header
- * and nothing else.
+ * Plain C (C99 or later, or C++11 or later). A consumer includes this header,
+ * as <ombel/ombel.h>, and nothing else.
  */
 #ifndef OMBEL_H
 #define OMBEL_H
 
 #include <stddef.h>
 #include <stdint.h>
+
+/*
+ * The release of this header, for compile-time tests such as
+ * `#if OMBEL_VERSION >= 10100`. The build reads its version from these lines.
+ */
+#define OMBEL_VERSION_MAJOR 1
+#define OMBEL_VERSION_MINOR 0
+#define OMBEL_VERSION_PATCH 0
+#define OMBEL_VERSION (OMBEL_VERSION_MAJOR * 10000 + OMBEL_VERSION_MINOR * 100 + OMBEL_VERSION_PATCH)
 
 #ifdef __cplusplus
 extern "C" {

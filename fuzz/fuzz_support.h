@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the fuzzers share: the three locales, compiled by the build, and a
 // way to stop loudly on a broken invariant.
 #ifndef OMBEL_FUZZ_FUZZ_SUPPORT_H

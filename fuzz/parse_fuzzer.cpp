@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzzes the parser through the descriptor, on any bytes, under each of the
 // three locales in turn, and checks what the contract promises whatever the
 // input.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzzes the number scanner: against the C library's sscanf wherever that
 // reads as POSIX does, and its conversion against strtod, bit for bit.
 // The first byte picks the locale and the rounding mode; the rest is text.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // scan.cpp - reads numbers as POSIX formatted input does.
 //
 // An input item is the longest run of bytes that begins a strtod subject

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // scan.h - the platform layer's number scanner.
 //
 // Reads text the way POSIX sscanf reads "%lf/%lf/%lf", under the numeric

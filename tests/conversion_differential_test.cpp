@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scanner's conversion against strtod, bit for bit: every conversion
 // path (exact small case, correctly rounded converter, strtod) on generated
 // numbers and on the hard cases, under each locale and each rounding mode.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The descriptor: what the framework reads to reach the CIE XYZ space.
 #include <cstring>
 #include <string>

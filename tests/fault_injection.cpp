@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The test binary's own strdup, which the module's calls reach instead of the
 // C library's: it counts the copies made and can fail on request, so that the
 // out-of-memory path is tested without a hook in the product.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Huge and hostile strings: each parses in one pass per scan, on a small
 // stack, with no allocation but the one copy, and gives the contract's
 // result.

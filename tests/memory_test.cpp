@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Strings in memory the parser may only read: a read-only page, and a string
 // that ends at the last byte of a readable page with an unreadable page
 // after it, so that any read past the terminator faults.

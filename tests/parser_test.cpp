@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The color-string parser, through the descriptor: prefix rules, both
 // decimal signs under each locale and the limit of the exchange, white
 // space, short strings, incomplete numbers, and what a failure leaves behind.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scanner against the C library's sscanf on many generated strings,
 // under each locale. Where the C library departs from POSIX for incomplete
 // numbers (and for a decimal sign of several bytes cut short), the string is

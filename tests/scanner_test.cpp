@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scanner's items: what POSIX formatted input takes as one number, and
 // how "%lf/%lf/%lf" strings together three of them.
 #include <cmath>

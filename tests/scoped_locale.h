@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Puts the calling thread under a locale for the lifetime of an object; for
 // the tests and the benchmarks.
 #ifndef OMBEL_TESTS_SCOPED_LOCALE_H

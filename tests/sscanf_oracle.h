@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The C library's sscanf as the oracle for the scanner, where it reads as
 // POSIX does.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Helpers shared by the tests: real locales for the calling thread, color
 // strings built on the framework's prefix, and records with recognizable
 // contents.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Several threads parsing at once, each under a locale of its own, agree
 // with what one thread gets alone under the same locale.
 #include <atomic>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # End-to-end cases for ombel-parse: cmake -DTOOL=path -DCASE=name -P tool_test.cmake
 cmake_minimum_required(VERSION 3.25)
 

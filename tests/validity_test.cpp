@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The validity test: format 1 and a luminance Y within [-0.00001, 1.00001],
 // a Y that is not a number passing.
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ombel-parse - parses CIE XYZ color strings and prints what the module
 // makes of each.
 //

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Checks the Debian packages that `cmake --workflow --preset package` made:
 # each holds what it should, and unpacked into a scratch root (no root
 # rights needed) the tool runs and a C program builds against the dev files.

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* Includes only the public header, as a consumer does, and uses each name. */
 #include "ombel.h"
 

@@ -1,10 +1,14 @@
+# SPDX-License-Identifier: MIT
 # Packaging tests, run by CTest:
 #   MODE=headers  the public header alone compiles as C99, C11, C17, C++11,
 #                 C++14, C++17 and C++20 with gcc and clang, warnings as errors
 #   MODE=install  the project installs, static and shared, into temporary
 #                 prefixes; the shared library exports exactly the three names
-#                 of the contract; C11 and C++17 consumers build against each
-#                 prefix through find_package and through pkg-config, and run
+#                 of the contract; C11 and C++17 consumers, each including
+#                 the header as <ombel/ombel.h> and as <ombel.h>, build
+#                 against each prefix through find_package and pkg-config,
+#                 and against the source tree through add_subdirectory, and
+#                 run; the package versions are the header's
 # Inputs: SOURCE_DIR, WORK_DIR, and for headers GCC, GXX, CLANG, CLANGXX; for
 # install PKG_CONFIG and GENERATOR (the build's own, for the nested builds).
 cmake_minimum_required(VERSION 3.25)
@@ -100,17 +104,33 @@ foreach(kind IN ITEMS static shared)
     run(${WORK_DIR}/consumer-${kind}/consumer_c)
     run(${WORK_DIR}/consumer-${kind}/consumer_cpp)
 
-    # pkg-config route.
+    # pkg-config route; the .pc file's version must be the header's too.
     set(ENV{PKG_CONFIG_PATH} ${pc_dir})
+    run(${PKG_CONFIG} --modversion ombel)
+    string(STRIP "${run_output}" pc_version)
+    string(REPLACE "." ";" pc_version_parts "${pc_version}")
+    list(GET pc_version_parts 0 major)
+    list(GET pc_version_parts 1 minor)
+    list(GET pc_version_parts 2 patch)
+    math(EXPR pc_version_number "${major} * 10000 + ${minor} * 100 + ${patch}")
     run(${PKG_CONFIG} --cflags ombel)
     separate_arguments(cflags UNIX_COMMAND "${run_output}")
+    list(APPEND cflags -DOMBEL_EXPECTED_VERSION=${pc_version_number})
     run(${PKG_CONFIG} --libs ombel)
     separate_arguments(libs UNIX_COMMAND "${run_output}")
-    run(cc -std=c11 -Wall -Wextra ${cflags} ${here}/consumer/consumer.c ${libs} -Wl,-rpath,${libdir}
+    set(sources ${here}/consumer/earlier_spelling.c)
+    run(cc -std=c11 -Wall -Wextra ${cflags} ${here}/consumer/consumer.c ${sources} ${libs} -Wl,-rpath,${libdir}
         -o ${WORK_DIR}/pc_consumer_c_${kind})
     run(${WORK_DIR}/pc_consumer_c_${kind})
-    run(c++ -std=c++17 -Wall -Wextra ${cflags} ${here}/consumer/consumer.cpp ${libs} -Wl,-rpath,${libdir}
-        -o ${WORK_DIR}/pc_consumer_cpp_${kind})
+    run(c++ -std=c++17 -Wall -Wextra ${cflags} ${here}/consumer/consumer.cpp -x c ${sources} -x none ${libs}
+        -Wl,-rpath,${libdir} -o ${WORK_DIR}/pc_consumer_cpp_${kind})
     run(${WORK_DIR}/pc_consumer_cpp_${kind})
 endforeach()
-message(STATUS "installed trees build and run their consumers")
+
+# add_subdirectory route: the source tree as a part of the consumer's build.
+run(${CMAKE_COMMAND} -S ${here}/consumer -B ${WORK_DIR}/consumer-subdirectory -G ${GENERATOR}
+    -DOMBEL_SOURCE_DIR=${SOURCE_DIR})
+run(${CMAKE_COMMAND} --build ${WORK_DIR}/consumer-subdirectory --parallel)
+run(${WORK_DIR}/consumer-subdirectory/consumer_c)
+run(${WORK_DIR}/consumer-subdirectory/consumer_cpp)
+message(STATUS "installed trees and the source tree build and run their consumers")

@@ -1,9 +1,19 @@
+/* SPDX-License-Identifier: MIT */
 /* A C program that uses an installed libombel: parses two color strings
  * through the descriptor and checks the verdicts and the numbers. */
 #include <stdio.h>
 #include <string.h>
 
-#include <ombel.h>
+#include <ombel/ombel.h>
+
+#include "earlier_spelling.h"
+
+#if !defined(OMBEL_VERSION) || OMBEL_VERSION != OMBEL_VERSION_MAJOR * 10000 + OMBEL_VERSION_MINOR * 100 + OMBEL_VERSION_PATCH
+#error "OMBEL_VERSION does not combine the version parts"
+#endif
+#if defined(OMBEL_EXPECTED_VERSION) && OMBEL_VERSION != OMBEL_EXPECTED_VERSION
+#error "the header's version is not the package's"
+#endif
 
 static int Check(int condition, const char *what) {
     if (!condition) {
@@ -29,5 +39,6 @@ int main(void) {
     ok &= Check(color.components.XYZ.Y == 2.0, "Y is read with a decimal comma");
     ok &= Check(_OmbelCIEXYZ_ValidSpec(&color) == OMBEL_FAILURE, "the validity test agrees");
     ok &= Check(OmbelCIEXYZColorSpace.prefix == _OmbelCIEXYZ_prefix, "the descriptor holds the prefix");
+    ok &= Check(EarlierSpellingVersion() == OMBEL_VERSION, "both spellings reach the same header");
     return ok ? 0 : 1;
 }
