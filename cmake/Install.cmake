@@ -42,26 +42,65 @@ install(FILES ${PROJECT_BINARY_DIR}/ombel.pc
     DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT dev)
 
 # Debian packages: libombel1 (the shared library), libombel-dev (header,
-# static library, CMake and pkg-config files) and ombel-tools.
+# static library, CMake and pkg-config files) and ombel-tools, each with its
+# copyright file and changelog; stripped, with the debug symbols in -dbgsym
+# packages; libc's dependency computed by dpkg-shlibdeps.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ombel)
-set(CPACK_PACKAGE_VENDOR "Ombel")
+set(CPACK_PACKAGE_VENDOR "The Ombel authors")
 set(CPACK_PACKAGE_CONTACT "Ombel maintainers <maintainers@ombel.invalid>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL runtime dev tools)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# The -dbgsym step splits the debug information off and strips the binaries
+# itself; CPACK_STRIP_FILES would strip them before it could.
+set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# ombel-parse needs libombel.so.1, which no installed package holds yet.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${PROJECT_BINARY_DIR})
 set(CPACK_DEBIAN_PACKAGE_SECTION libs)
-set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME libombel${PROJECT_VERSION_MAJOR})
-set(CPACK_DEBIAN_RUNTIME_PACKAGE_DEPENDS "libc6 (>= 2.36)")
+
+set(ombel_runtime_package libombel${PROJECT_VERSION_MAJOR})
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME ${ombel_runtime_package})
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
+# symbols: the exported names with the release that brought each; triggers:
+# ldconfig runs once after all packages are unpacked.
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA
+    ${PROJECT_SOURCE_DIR}/cmake/debian/${ombel_runtime_package}/symbols
+    ${PROJECT_SOURCE_DIR}/cmake/debian/${ombel_runtime_package}/triggers)
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+
 set(CPACK_DEBIAN_DEV_PACKAGE_NAME libombel-dev)
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
-set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "libombel${PROJECT_VERSION_MAJOR} (= ${PROJECT_VERSION})")
+set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "${ombel_runtime_package} (= ${PROJECT_VERSION})")
 set(CPACK_DEBIAN_TOOLS_PACKAGE_NAME ombel-tools)
 set(CPACK_DEBIAN_TOOLS_PACKAGE_SECTION utils)
-set(CPACK_DEBIAN_TOOLS_PACKAGE_DEPENDS "libombel${PROJECT_VERSION_MAJOR} (= ${PROJECT_VERSION})")
-set(CPACK_COMPONENT_RUNTIME_DESCRIPTION "CIE XYZ color space of the Ombel framework: shared library")
-set(CPACK_COMPONENT_DEV_DESCRIPTION "CIE XYZ color space of the Ombel framework: development files")
-set(CPACK_COMPONENT_TOOLS_DESCRIPTION "CIE XYZ color space of the Ombel framework: ombel-parse")
+# The package of our own library; dpkg-shlibdeps adds libc's.
+set(CPACK_DEBIAN_TOOLS_PACKAGE_DEPENDS "${ombel_runtime_package} (= ${PROJECT_VERSION})")
+# First line: the synopsis; the rest: the extended description.
+set(CPACK_COMPONENT_RUNTIME_DESCRIPTION "CIE XYZ color space of the Ombel framework - shared library
+Reads CIE XYZ color strings (PREFIX:X/Y/Z, with either decimal sign) into
+Ombel color records and tests records for validity. Plain C interface,
+safe to call from many threads, each under its own locale.")
+set(CPACK_COMPONENT_DEV_DESCRIPTION "CIE XYZ color space of the Ombel framework - development files
+The C header <ombel/ombel.h>, the shared-library link, the static library,
+and the CMake and pkg-config files for building against libombel.")
+set(CPACK_COMPONENT_TOOLS_DESCRIPTION "CIE XYZ color space of the Ombel framework - ombel-parse
+ombel-parse checks CIE XYZ color strings and shows what the Ombel module
+makes of each, as text or JSON.")
+# Each package's description opens with its own synopsis, which CPack would
+# put under the project's; the options file stops that.
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/debian/CPackOptions.cmake)
+# Mends what CPack itself gets wrong; see the script.
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/debian/FinishPackages.cmake)
+
+option(OMBEL_DEBIAN_DOCS "Install the copyright files and changelogs that Debian packages hold" OFF)
+if(OMBEL_DEBIAN_DOCS)
+    include(${PROJECT_SOURCE_DIR}/cmake/DebianDocs.cmake)
+    ombel_debian_docs(runtime ${ombel_runtime_package})
+    ombel_debian_docs(dev libombel-dev)
+    ombel_debian_docs(tools ombel-tools)
+endif()
 include(CPack)

@@ -1,15 +1,39 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Checks the Debian packages that `cmake --workflow --preset package` made:
-# each holds what it should, and unpacked into a scratch root (no root
-# rights needed) the tool runs and a C program builds against the dev files.
+# lintian finds no error and no warning in any of them; each holds what it
+# should; the symbols file lists exactly what the library exports; unpacked
+# into a scratch root the tool runs and C programs build against the dev
+# files, including the header under both spellings. Run as root, it also
+# installs the packages for real, builds a program with no flags at all, and
+# removes them again.
 # Usage: check_debs.sh BUILD_DIR
 set -euo pipefail
 build=${1:?usage: check_debs.sh BUILD_DIR}
 here=$(cd "$(dirname "$0")" && pwd)
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH 2>/dev/null || gcc -print-multiarch)
+arch=$(dpkg --print-architecture)
 lib=usr/lib/$multiarch
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+
+fail() {
+    echo "check_debs: $*" >&2
+    exit 1
+}
+
+runtime=$build/libombel1_${version}_${arch}.deb
+dev=$build/libombel-dev_${version}_${arch}.deb
+tools=$build/ombel-tools_${version}_${arch}.deb
+debug=("$build/libombel1-dbgsym_${version}_${arch}.ddeb" "$build/ombel-tools-dbgsym_${version}_${arch}.ddeb")
+for deb in "$runtime" "$dev" "$tools" "${debug[@]}"; do
+    [ -f "$deb" ] || fail "$deb was not built"
+done
+
+# Lintian: errors and warnings fail; information tags do not.
+lintian_output=$(lintian --fail-on error,warning "$runtime" "$dev" "$tools" "${debug[@]}" 2>&1) || {
+    echo "$lintian_output" >&2
+    fail "lintian reports errors or warnings"
+}
 
 expect_files() {
     local deb=$1
@@ -17,29 +41,57 @@ expect_files() {
     local listing
     listing=$(dpkg-deb -c "$deb" | awk '{print $6}')
     for file in "$@"; do
-        grep -qx "./$file" <<<"$listing" || { echo "$deb lacks $file" >&2; exit 1; }
+        grep -qx "./$file" <<<"$listing" || fail "$deb lacks $file"
     done
 }
-
-runtime=$build/libombel1_${version}_amd64.deb
-dev=$build/libombel-dev_${version}_amd64.deb
-tools=$build/ombel-tools_${version}_amd64.deb
-expect_files "$runtime" "$lib/libombel.so.1" "$lib/libombel.so.1.0.0"
+expect_files "$runtime" "$lib/libombel.so.1" "$lib/libombel.so.1.0.0" \
+    usr/share/doc/libombel1/copyright usr/share/doc/libombel1/changelog.gz
 expect_files "$dev" usr/include/ombel/ombel.h "$lib/libombel.so" "$lib/libombel.a" \
     "$lib/cmake/Ombel/OmbelConfig.cmake" "$lib/cmake/Ombel/OmbelConfigVersion.cmake" \
-    "$lib/cmake/Ombel/OmbelTargets.cmake" "$lib/pkgconfig/ombel.pc"
-expect_files "$tools" usr/bin/ombel-parse
-[ "$(dpkg-deb -f "$dev" Depends)" = "libombel1 (= $version)" ] || { echo "libombel-dev's Depends is wrong" >&2; exit 1; }
+    "$lib/cmake/Ombel/OmbelTargets.cmake" "$lib/pkgconfig/ombel.pc" usr/share/doc/libombel-dev/copyright
+expect_files "$tools" usr/bin/ombel-parse usr/share/man/man1/ombel-parse.1.gz usr/share/doc/ombel-tools/copyright
+[ "$(dpkg-deb -f "$dev" Depends)" = "libombel1 (= $version)" ] || fail "libombel-dev's Depends is wrong"
+dpkg-deb -f "$tools" Depends | grep -q 'libc6 (>= ' || fail "ombel-tools has no computed libc6 dependency"
 
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 for deb in "$runtime" "$dev" "$tools"; do
     dpkg-deb -x "$deb" "$root"
 done
+
+# The symbols file names exactly the exported dynamic symbols.
+dpkg-deb --ctrl-tarfile "$runtime" | tar -xO ./symbols >"$root/symbols"
+listed=$(sed -n 's/^ \([^@]*\)@Base .*/\1/p' "$root/symbols" | sort)
+exported=$(nm -D --defined-only "$root/$lib/libombel.so.1" | awk '{print $3}' | sort)
+[ "$listed" = "$exported" ] || fail "symbols lists [$listed], the library exports [$exported]"
+
 LD_LIBRARY_PATH=$root/$lib "$root/usr/bin/ombel-parse" CIEXYZ:0.25/0.5/0.75
 export PKG_CONFIG_PATH=$root/$lib/pkgconfig
+consumer_sources=("$here/consumer/consumer.c" "$here/consumer/earlier_spelling.c")
 # shellcheck disable=SC2046 # pkg-config's words are separate arguments
-cc -std=c11 -Wall -Wextra "$here/consumer/consumer.c" $(pkg-config --cflags --libs ombel) \
+cc -std=c11 -Wall -Wextra "${consumer_sources[@]}" $(pkg-config --cflags --libs ombel) \
     -Wl,-rpath,"$root/$lib" -o "$root/consumer"
 "$root/consumer"
-echo "Debian packages: contents, tool and dev files check out"
+
+if [ "$(id -u)" = 0 ] && [ -z "$(dpkg-query -W -f='${Status}' libombel1 2>/dev/null | grep ' installed')" ]; then
+    dpkg -i "$runtime" "$dev" "$tools" >/dev/null
+    remove() { dpkg --purge ombel-tools libombel-dev libombel1 >/dev/null; rm -rf "$root"; }
+    trap remove EXIT
+    cc -std=c11 "$here/consumer/consumer.c" "$here/consumer/earlier_spelling.c" -I/usr/include/ombel -lombel \
+        -o "$root/installed_consumer"
+    cc -std=c11 -x c - -lombel -o "$root/no_flags" <<'PROGRAM'
+#include <ombel/ombel.h>
+int main(void) {
+    OmbelColor color = {0};
+    return OmbelCIEXYZColorSpace.parse("CIEXYZ:0.25/0.5/0.75", &color) == OMBEL_SUCCESS ? 0 : 1;
+}
+PROGRAM
+    "$root/no_flags"
+    "$root/installed_consumer"
+    ombel-parse CIEXYZ:0.25/0.5/0.75 >/dev/null
+    if command -v man >/dev/null; then
+        man -w ombel-parse >/dev/null || fail "man does not find ombel-parse"
+    fi
+    echo "installed with dpkg: a program builds with no flags and runs"
+fi
+echo "Debian packages: lintian-clean, contents, symbols, tool and dev files check out"
