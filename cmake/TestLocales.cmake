@@ -5,19 +5,21 @@
 # Sets OMBEL_TEST_LOCPATH and the target ombel_test_locales.
 find_program(OMBEL_LOCALEDEF localedef REQUIRED)
 
-# The tests run under real locales: de_DE (decimal comma) and ps_AF (U+066B,
-# two bytes in UTF-8), compiled into the build tree and reached through
-# LOCPATH, so neither root nor the system's locale set is needed.
+# Locale files are in the target's byte order.
+set(localedef_byte_order)
+if(CMAKE_CXX_BYTE_ORDER STREQUAL "BIG_ENDIAN")
+    set(localedef_byte_order --big-endian)
+endif()
+
 set(OMBEL_TEST_LOCPATH ${CMAKE_BINARY_DIR}/locales)
 set(OMBEL_TEST_LOCALE_FILES)
 foreach(locale IN ITEMS de_DE ps_AF)
     set(output ${OMBEL_TEST_LOCPATH}/${locale}.UTF-8/LC_NUMERIC)
     add_custom_command(OUTPUT ${output}
         COMMAND ${CMAKE_COMMAND} -E make_directory ${OMBEL_TEST_LOCPATH}
-        COMMAND ${OMBEL_LOCALEDEF} -i ${locale} -f UTF-8 ${OMBEL_TEST_LOCPATH}/${locale}.UTF-8
+        COMMAND ${OMBEL_LOCALEDEF} ${localedef_byte_order} -i ${locale} -f UTF-8 ${OMBEL_TEST_LOCPATH}/${locale}.UTF-8
         COMMENT "Compiling locale ${locale}.UTF-8 for the tests"
         VERBATIM)
     list(APPEND OMBEL_TEST_LOCALE_FILES ${output})
 endforeach()
 add_custom_target(ombel_test_locales ALL DEPENDS ${OMBEL_TEST_LOCALE_FILES})
-

@@ -1,5 +1,5 @@
 # SPDX-License-Identifier: MIT
-# End-to-end cases for ombel-parse: cmake -DTOOL=path -DCASE=name -P tool_test.cmake
+# End-to-end cases for ombel-parse: cmake -DTOOL=path -DCASE=name [-DEMULATOR=command] -P tool_test.cmake
 cmake_minimum_required(VERSION 3.25)
 
 function(run_tool)
@@ -10,7 +10,7 @@ function(run_tool)
     else()
         set(input_option INPUT_FILE /dev/null)
     endif()
-    execute_process(COMMAND ${TOOL} ${RUN_ARGS} ${input_option}
+    execute_process(COMMAND ${EMULATOR} ${TOOL} ${RUN_ARGS} ${input_option}
         RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
     set(status "${status}" PARENT_SCOPE)
     set(out "${out}" PARENT_SCOPE)
