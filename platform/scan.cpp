@@ -88,6 +88,15 @@ SignMatch MatchDecimalSign(const char *p, DecimalSign sign) {
     return SignMatch::kFull;
 }
 
+// How many leading bytes of the decimal sign stand at p.
+std::size_t MatchedSignBytes(const char *p, DecimalSign sign) {
+    std::size_t i = 0;
+    while (i < sign.length && p[i] == sign.text[i]) {
+        ++i;
+    }
+    return i;
+}
+
 // How many leading bytes of `word` (lower-case ASCII) stand at p, in any case.
 std::size_t MatchWord(const char *p, const char *word) {
     std::size_t i = 0;
@@ -520,22 +529,88 @@ double Convert(const Item &item, DecimalSign sign) {
     return ConvertInexactly(item, sign);
 }
 
-// One "%lf" conversion; both public entry points share it.
-inline const char *ScanItem(const char *text, DecimalSign sign, double *value) {
-    // Plain spaces are nearly all the white space there is: a loop of one
-    // comparison takes long runs of them at twice IsSpace's pace.
+// White space before an item: plain spaces are nearly all there is, and a
+// loop of one comparison takes long runs of them at twice IsSpace's pace.
+inline const char *SkipSpace(const char *text) {
     while (*text == ' ') {
         ++text;
     }
     while (IsSpace(*text)) {
         ++text;
     }
+    return text;
+}
+
+// One "%lf" conversion of the item at `text`, past its white space.
+inline const char *ScanItemAt(const char *text, DecimalSign sign, double *value) {
     Item item;
     if (!RecognizeItem(text, sign, &item)) {
         return nullptr;
     }
     *value = Convert(item, sign);
     return item.end;
+}
+
+// "%lf/%lf/%lf", telling where it ended.
+inline int ScanTriple(const char *text, DecimalSign sign, double *const members[3], TripleScanEnd *scan_end) {
+    const char *p = text;
+    for (int converted = 0; converted < 3; ++converted) {
+        if (converted > 0) {
+            if (*p != '/') {
+                *scan_end = {p, true};
+                return converted;
+            }
+            ++p;
+        }
+        p = SkipSpace(p);
+        const char *const end = ScanItemAt(p, sign, members[converted]);
+        if (end == nullptr) {
+            *scan_end = {p, false};
+            return converted;
+        }
+        p = end;
+    }
+    *scan_end = {p, false};
+    return 3;
+}
+
+// The explaining walk mirrors RecognizeItem part by part, keeping where
+// each part stops.
+ItemDiagnosis DiagnoseDigitsAndExponent(const char *p, DecimalSign sign, bool hexadecimal) {
+    const auto is_digit = hexadecimal ? IsHexDigit : IsDecimalDigit;
+    bool any_digit = false;
+    for (; is_digit(*p); ++p) {
+        any_digit = true;
+    }
+    switch (MatchDecimalSign(p, sign)) {
+        case SignMatch::kPartial:
+            return {ItemProblem::kPartialDecimalSign, p + MatchedSignBytes(p, sign)};
+        case SignMatch::kFull:
+            p += sign.length;
+            for (; is_digit(*p); ++p) {
+                any_digit = true;
+            }
+            break;
+        case SignMatch::kNone:
+            break;
+    }
+    if (!any_digit) {
+        return {hexadecimal ? ItemProblem::kHexadecimalWithoutDigits : ItemProblem::kNoDigits, p};
+    }
+    if (LowerAscii(*p) != (hexadecimal ? 'p' : 'e')) {
+        return {ItemProblem::kNone, p};
+    }
+    ++p;
+    if (*p == '+' || *p == '-') {
+        ++p;
+    }
+    if (!IsDecimalDigit(*p)) {
+        return {hexadecimal ? ItemProblem::kBinaryExponentWithoutDigits : ItemProblem::kExponentWithoutDigits, p};
+    }
+    while (IsDecimalDigit(*p)) {
+        ++p;
+    }
+    return {ItemProblem::kNone, p};
 }
 
 } // namespace
@@ -548,27 +623,61 @@ DecimalSign CurrentDecimalSign() {
     return DecimalSign{text, (text[0] != '\0' && text[1] == '\0') ? 1 : std::strlen(text)};
 }
 
-const char *ScanNumber(const char *text, DecimalSign sign, double *value) { return ScanItem(text, sign, value); }
+const char *ScanNumber(const char *text, DecimalSign sign, double *value) {
+    return ScanItemAt(SkipSpace(text), sign, value);
+}
 
 int ScanSlashedTriple(const char *text, double *first, double *second, double *third) {
-    const DecimalSign sign = CurrentDecimalSign();
     double *const members[] = {first, second, third};
-    const char *p = text;
-    int converted = 0;
-    for (double *member : members) {
-        if (converted > 0) {
-            if (*p != '/') {
-                break;
-            }
+    TripleScanEnd unused;
+    return ScanTriple(text, CurrentDecimalSign(), members, &unused);
+}
+
+int ScanSlashedTripleUntil(const char *text, double *first, double *second, double *third, TripleScanEnd *end) {
+    double *const members[] = {first, second, third};
+    return ScanTriple(text, CurrentDecimalSign(), members, end);
+}
+
+ItemDiagnosis DiagnoseItem(const char *text, DecimalSign sign) {
+    const char *p = SkipSpace(text);
+    if (*p == '\0') {
+        return {ItemProblem::kEndOfText, p};
+    }
+    const char *const start = p;
+    if (*p == '+' || *p == '-') {
+        ++p;
+    }
+    if (p[0] == '0' && LowerAscii(p[1]) == 'x') {
+        return DiagnoseDigitsAndExponent(p + 2, sign, true);
+    }
+    if (IsDecimalDigit(*p) || (sign.length > 0 && *p == sign.text[0])) {
+        return DiagnoseDigitsAndExponent(p, sign, false);
+    }
+    if (LowerAscii(*p) == 'i') {
+        const std::size_t matched = MatchWord(p, "inf");
+        if (matched < 3) {
+            return {ItemProblem::kIncompleteInfinity, p + matched};
+        }
+        const std::size_t rest = MatchWord(p + 3, "inity");
+        const bool complete = rest == 0 || rest == 5;
+        return {complete ? ItemProblem::kNone : ItemProblem::kIncompleteInfinity, p + 3 + rest};
+    }
+    if (LowerAscii(*p) == 'n') {
+        const std::size_t matched = MatchWord(p, "nan");
+        if (matched < 3) {
+            return {ItemProblem::kIncompleteNan, p + matched};
+        }
+        p += 3;
+        if (*p != '(') {
+            return {ItemProblem::kNone, p};
+        }
+        ++p;
+        while (IsNanChar(*p)) {
             ++p;
         }
-        p = ScanItem(p, sign, member);
-        if (p == nullptr) {
-            break;
-        }
-        ++converted;
+        return *p == ')' ? ItemDiagnosis{ItemProblem::kNone, p + 1} : ItemDiagnosis{ItemProblem::kIncompleteNan, p};
     }
-    return converted;
+    return {p == start ? ItemProblem::kNoNumber : ItemProblem::kNoDigits, p};
 }
 
 } // namespace ombel::platform

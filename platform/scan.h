@@ -33,6 +33,40 @@ const char *ScanNumber(const char *text, DecimalSign sign, double *value);
 // nothing and reads no byte past the terminating NUL.
 int ScanSlashedTriple(const char *text, double *first, double *second, double *third);
 
+// Where a "%lf/%lf/%lf" scan ended: after the third number, at the byte
+// where a '/' was wanted, or at the start (past its white space) of the
+// item that did not convert.
+struct TripleScanEnd {
+    const char *at;
+    bool wanted_slash;
+};
+
+// Like ScanSlashedTriple, and tells where the scan ended.
+int ScanSlashedTripleUntil(const char *text, double *first, double *second, double *third, TripleScanEnd *end);
+
+// Why the item at some text is not a number, for tools that explain a
+// failed scan; slow, and never on the parser's path.
+enum class ItemProblem {
+    kNone,                        // the item is a complete number
+    kEndOfText,                   // the text ends where a number should begin
+    kNoNumber,                    // no number begins here
+    kNoDigits,                    // a sign or a decimal sign with no digit
+    kExponentWithoutDigits,       // "1e", "1e+"
+    kHexadecimalWithoutDigits,    // "0x", "0x."
+    kBinaryExponentWithoutDigits, // "0x1p", "0x1p-"
+    kIncompleteInfinity,          // "in", "infin"
+    kIncompleteNan,               // "na", "nan(ab"
+    kPartialDecimalSign,          // only the first bytes of a multi-byte sign
+};
+
+struct ItemDiagnosis {
+    ItemProblem problem;
+    const char *stop; // the first byte that does not continue the item
+};
+
+// Walks the item at `text` (white space first) as ScanNumber reads it.
+ItemDiagnosis DiagnoseItem(const char *text, DecimalSign sign);
+
 } // namespace ombel::platform
 
 #endif

@@ -1,14 +1,19 @@
 // SPDX-License-Identifier: MIT
-// ombel-parse - parses CIE XYZ color strings and prints what the module
-// makes of each.
+// ombel-parse - parses CIE XYZ color strings and shows what the module makes
+// of each: the verdict, the members it wrote, why it failed, and with
+// --show or --plot the color itself.
 //
 // Strings come from the arguments, or one per line from standard input when
 // there are none. Exit status: 0 when every string is valid, 1 when any is
-// not, 2 on a usage error.
+// not, 2 on a usage or I/O error.
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <clocale>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,39 +21,80 @@
 #include <string_view>
 #include <vector>
 
+#include "color_view.h"
+#include "diagnosis.h"
 #include "ombel.h"
+#include "plot.h"
 
 namespace {
+
+using ombel::tool::Diagnosis;
+using ombel::tool::Reason;
 
 constexpr int kExitAllValid = 0;
 constexpr int kExitSomeInvalid = 1;
 constexpr int kExitUsage = 2;
 
 const char kUsage[] =
-    "usage: ombel-parse [--json] [--locale NAME] [--] [COLOR...]\n"
+    "usage: ombel-parse [--json] [--show] [--color=WHEN] [--plot FILE.svg]\n"
+    "                   [--locale NAME] [--] [COLOR...]\n"
     "\n"
     "Parses each CIE XYZ color string (PREFIX:X/Y/Z) and prints one line for\n"
-    "it: the string, its verdict (valid or invalid) and X, Y and Z. With no\n"
+    "it: the string, its verdict (valid or invalid), X, Y and Z ('-' for a\n"
+    "member the parse left untouched) and, last, why it is invalid. With no\n"
     "COLOR, reads one string per line from standard input.\n"
     "\n"
-    "  --json         print one JSON object per line instead\n"
-    "  --locale NAME  parse under the numeric locale NAME instead of the\n"
-    "                 environment's\n"
-    "  --help         print this text and exit\n"
+    "  --json           print one JSON object per line instead\n"
+    "  --show           add the chromaticity x, y and the sRGB value (a '!'\n"
+    "                   after it: outside the sRGB gamut, clipped), and a\n"
+    "                   swatch when color is on\n"
+    "  --color=WHEN     swatches in color: auto (the default: on a terminal,\n"
+    "                   unless NO_COLOR is set), always or never\n"
+    "  --plot FILE.svg  draw the colors on the CIE 1931 xy chromaticity\n"
+    "                   diagram, as SVG\n"
+    "  --locale NAME    parse under the numeric locale NAME instead of the\n"
+    "                   environment's\n"
+    "  --help           print this text and exit\n"
+    "\n"
+    "sRGB is IEC 61966-2-1's, with XYZ relative to a D65 white of Y = 1 (as\n"
+    "CSS xyz colors are). Reasons: no-colon, wrong-prefix, scan-failed,\n"
+    "copy-failed, y-out-of-range. See ombel-parse(1).\n"
     "\n"
     "Exit status: 0 when every string is valid, 1 when any is not, 2 on a\n"
-    "usage error.\n";
+    "usage or I/O error.\n";
+
+enum class ColorWhen { kAuto, kAlways, kNever };
 
 struct Options {
     bool json = false;
+    bool show = false;
+    ColorWhen color = ColorWhen::kAuto;
     const char *locale = nullptr;
+    const char *plot_path = nullptr;
     std::vector<const char *> colors;
 };
 
-int UsageError(const char *message, const char *detail) {
-    std::fprintf(stderr, "ombel-parse: %s%s\n", message, detail);
+int UsageError(const std::string &message) {
+    std::fprintf(stderr, "ombel-parse: %s\n", message.c_str());
     std::fputs("Try 'ombel-parse --help' for more information.\n", stderr);
     return kExitUsage;
+}
+
+// The value of "--name VALUE" or "--name=VALUE" at argv[*i], or nullptr
+// when argv[*i] is not that option; *missing when the value is absent.
+const char *OptionValue(int argc, char **argv, int *i, std::string_view name, bool *missing) {
+    const std::string_view arg = argv[*i];
+    if (arg == name) {
+        if (*i + 1 == argc) {
+            *missing = true;
+            return nullptr;
+        }
+        return argv[++*i];
+    }
+    if (arg.size() > name.size() && arg.substr(0, name.size()) == name && arg[name.size()] == '=') {
+        return argv[*i] + name.size() + 1;
+    }
+    return nullptr;
 }
 
 // Fills *options from argv; returns -1 to go on, or the exit status.
@@ -56,45 +102,187 @@ int ReadOptions(int argc, char **argv, Options *options) {
     bool only_colors = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
+        bool missing = false;
+        const char *value = nullptr;
         if (only_colors || arg.size() < 2 || arg.substr(0, 2) != "--") {
             options->colors.push_back(argv[i]);
         } else if (arg == "--") {
             only_colors = true;
         } else if (arg == "--json") {
             options->json = true;
+        } else if (arg == "--show") {
+            options->show = true;
         } else if (arg == "--help") {
             std::fputs(kUsage, stdout);
             return kExitAllValid;
-        } else if (arg == "--locale") {
-            if (i + 1 == argc) {
-                return UsageError("--locale needs a locale name", "");
+        } else if ((value = OptionValue(argc, argv, &i, "--locale", &missing)) != nullptr) {
+            options->locale = value;
+        } else if ((value = OptionValue(argc, argv, &i, "--plot", &missing)) != nullptr) {
+            options->plot_path = value;
+        } else if ((value = OptionValue(argc, argv, &i, "--color", &missing)) != nullptr) {
+            const std::string_view when = value;
+            if (when == "auto") {
+                options->color = ColorWhen::kAuto;
+            } else if (when == "always") {
+                options->color = ColorWhen::kAlways;
+            } else if (when == "never") {
+                options->color = ColorWhen::kNever;
+            } else {
+                return UsageError("--color takes auto, always or never, not '" + std::string(when) + "'");
             }
-            options->locale = argv[++i];
-        } else if (arg.substr(0, 9) == "--locale=") {
-            options->locale = argv[i] + 9;
+        } else if (missing) {
+            return UsageError(std::string(arg) + " needs a value");
         } else {
-            return UsageError("unknown option ", argv[i]);
+            return UsageError("unknown option " + std::string(arg));
         }
     }
     return -1;
 }
 
-// Shortest text that reads back as the same double, in any locale.
-std::string FormatNumber(double value) {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
+// Color follows the terminal conventions: on for a terminal that takes it,
+// off when NO_COLOR is set to anything, and --color overrides both.
+bool UsesColor(ColorWhen when) {
+    if (when != ColorWhen::kAuto) {
+        return when == ColorWhen::kAlways;
+    }
+    const char *const no_color = std::getenv("NO_COLOR");
+    if (no_color != nullptr && no_color[0] != '\0') {
+        return false;
+    }
+    const char *const term = std::getenv("TERM");
+    return isatty(STDOUT_FILENO) == 1 && term != nullptr && std::strcmp(term, "dumb") != 0;
+}
+
+bool TakesTrueColor() {
+    const char *const colorterm = std::getenv("COLORTERM");
+    return colorterm != nullptr && (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0);
+}
+
+// Standard output, gathered in large blocks: millions of short lines cost
+// one write each otherwise.
+class Output {
+public:
+    Output() : buffer_(kCapacity) {}
+
+    // Room for at least n more bytes; hand back the end with Commit.
+    char *Reserve(std::size_t n) {
+        if (buffer_.size() - used_ < n) {
+            Flush();
+            if (buffer_.size() < n) {
+                buffer_.resize(n);
+            }
+        }
+        return buffer_.data() + used_;
+    }
+    void Commit(const char *end) { used_ = static_cast<std::size_t>(end - buffer_.data()); }
+
+    void Append(const char *data, std::size_t n) {
+        char *p = Reserve(n);
+        std::memcpy(p, data, n);
+        Commit(p + n);
+    }
+    void Append(std::string_view text) { Append(text.data(), text.size()); }
+    void Append(char c) { Append(&c, 1); }
+
+    // False once any write has failed.
+    bool Flush() {
+        if (used_ > 0 && std::fwrite(buffer_.data(), 1, used_, stdout) != used_) {
+            failed_ = true;
+        }
+        used_ = 0;
+        return !failed_ && std::fflush(stdout) == 0;
+    }
+
+private:
+    static constexpr std::size_t kCapacity = 1 << 16;
+    std::vector<char> buffer_;
+    std::size_t used_ = 0;
+    bool failed_ = false;
+};
+
+// What one parse did: the verdict, the record, and which members it wrote.
+struct Parsed {
+    int result = OMBEL_FAILURE;
+    OmbelColor color{};
+    bool written[3] = {true, true, true};
+    bool format_written = false; // format and aux are written together
+    bool all_read() const { return written[0] && written[1] && written[2]; }
+};
+
+// Untouched members keep what they held before the call. The module writes
+// only numbers it scanned, so a member that holds the same marker after two
+// parses that began with different markers was not written.
+constexpr std::uint64_t kFirstMarker = 0x7FF8DEADBEEF0001u;
+constexpr std::uint64_t kSecondMarker = 0x7FF8DEADBEEF0002u;
+
+OmbelColor MarkedRecord(std::uint64_t marker) {
+    OmbelColor color{};
+    for (double &value : color.components.values) {
+        std::memcpy(&value, &marker, sizeof value);
+    }
+    color.format = 0; // the module writes only OMBEL_FORMAT_CIEXYZ there
+    return color;
+}
+
+bool Holds(double value, std::uint64_t marker) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits == marker;
+}
+
+Parsed Parse(const char *text) {
+    Parsed parsed;
+    parsed.color = MarkedRecord(kFirstMarker);
+    parsed.result = OmbelCIEXYZColorSpace.parse(text, &parsed.color);
+    parsed.format_written = parsed.color.format == OMBEL_FORMAT_CIEXYZ;
+    if (parsed.format_written) {
+        return parsed; // all three numbers were read
+    }
+    bool any_marked = false;
+    for (int i = 0; i < 3; ++i) {
+        any_marked = any_marked || Holds(parsed.color.components.values[i], kFirstMarker);
+    }
+    if (!any_marked) {
+        return parsed;
+    }
+    OmbelColor second = MarkedRecord(kSecondMarker);
+    OmbelCIEXYZColorSpace.parse(text, &second);
+    for (int i = 0; i < 3; ++i) {
+        parsed.written[i] = !(Holds(parsed.color.components.values[i], kFirstMarker) &&
+                              Holds(second.components.values[i], kSecondMarker));
+    }
+    return parsed;
+}
+
+// Formatting. Every number is the shortest text that reads back as the
+// same double, in any locale.
+constexpr std::size_t kNumberRoom = 32;
+
+char *PutNumber(char *p, double value) { return std::to_chars(p, p + kNumberRoom, value).ptr; }
+
+// Chromaticities to four decimals; the far-off ones of colors with a tiny
+// X + Y + Z in the shortest form, which stays within the room.
+char *PutChromaticity(char *p, double value) {
+    if (std::fabs(value) >= 1e6) {
+        return PutNumber(p, value);
+    }
+    return std::to_chars(p, p + kNumberRoom, value, std::chars_format::fixed, 4).ptr;
+}
+
+char *PutText(char *p, std::string_view text) {
+    std::memcpy(p, text.data(), text.size());
+    return p + text.size();
 }
 
 // JSON has no token for the non-finite values; they become strings.
-std::string JsonNumber(double value) {
+char *PutJsonNumber(char *p, double value) {
     if (std::isnan(value)) {
-        return "\"NaN\"";
+        return PutText(p, "\"NaN\"");
     }
     if (std::isinf(value)) {
-        return value > 0 ? "\"Infinity\"" : "\"-Infinity\"";
+        return PutText(p, value > 0 ? "\"Infinity\"" : "\"-Infinity\"");
     }
-    return FormatNumber(value);
+    return PutNumber(p, value);
 }
 
 // Length of the well-formed UTF-8 sequence at s, or 0 when it is not one.
@@ -123,72 +311,293 @@ std::size_t Utf8SequenceLength(const unsigned char *s) {
 }
 
 // A JSON string; bytes that are not UTF-8 become U+FFFD.
-std::string JsonString(const char *text) {
-    std::string out = "\"";
-    const auto *s = reinterpret_cast<const unsigned char *>(text);
-    while (*s != '\0') {
+void AppendJsonString(Output &out, std::string_view text) {
+    const auto *s = reinterpret_cast<const unsigned char *>(text.data());
+    const auto *const end = s + text.size();
+    // At most six output bytes ("\u00XX") for each input byte.
+    char *p = out.Reserve(text.size() * 6 + 2);
+    *p++ = '"';
+    while (s != end) {
         const unsigned char c = *s;
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
+        if (c >= 0x20 && c < 0x80 && c != '"' && c != '\\') {
+            *p++ = static_cast<char>(c);
+            ++s;
+        } else if (c == '"' || c == '\\') {
+            *p++ = '\\';
+            *p++ = static_cast<char>(c);
             ++s;
         } else if (c < 0x20) {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\u%04x", c);
-            out += escape;
+            static const char kHex[] = "0123456789abcdef";
+            p = PutText(p, "\\u00");
+            *p++ = kHex[c >> 4];
+            *p++ = kHex[c & 0xF];
             ++s;
-        } else if (c < 0x80) {
-            out += static_cast<char>(c);
-            ++s;
-        } else if (const std::size_t length = Utf8SequenceLength(s); length != 0) {
-            out.append(reinterpret_cast<const char *>(s), length);
+        } else if (const std::size_t length = Utf8SequenceLength(s); length != 0 && s + length <= end) {
+            std::memcpy(p, s, length);
+            p += length;
             s += length;
         } else {
-            out += "\\ufffd";
+            p = PutText(p, "\\ufffd");
             ++s;
         }
     }
-    out += '"';
-    return out;
+    *p++ = '"';
+    out.Commit(p);
 }
 
-// Parses one color string, prints its line and returns its result code.
-int Report(const char *text, bool json) {
-    OmbelColor color{};
-    const int result = OmbelCIEXYZColorSpace.parse(text, &color);
-    const auto &xyz = color.components.XYZ;
-    std::string line;
-    if (json) {
-        line = "{\"input\":" + JsonString(text) + ",\"result\":" + std::to_string(result) +
-               ",\"format\":" + std::to_string(color.format) + ",\"aux\":" + std::to_string(color.aux) +
-               ",\"X\":" + JsonNumber(xyz.X) + ",\"Y\":" + JsonNumber(xyz.Y) + ",\"Z\":" + JsonNumber(xyz.Z) + "}";
+// A swatch: spaces on the color's background.
+void AppendSwatch(Output &out, const ombel::tool::Srgb &srgb) {
+    char *p = out.Reserve(64);
+    if (TakesTrueColor()) {
+        p += std::snprintf(p, 64, "\x1b[48;2;%u;%u;%um    \x1b[0m", srgb.red, srgb.green, srgb.blue);
     } else {
-        line = std::string(text) + '\t' + (result == OMBEL_SUCCESS ? "valid" : "invalid") + '\t' + FormatNumber(xyz.X) +
-               '\t' + FormatNumber(xyz.Y) + '\t' + FormatNumber(xyz.Z);
+        // The nearest color of the 6x6x6 cube of 256-color terminals.
+        const auto level = [](unsigned channel) {
+            return channel < 48 ? 0u : channel < 115 ? 1u : (channel - 35) / 40;
+        };
+        const unsigned index = 16 + 36 * level(srgb.red) + 6 * level(srgb.green) + level(srgb.blue);
+        p += std::snprintf(p, 64, "\x1b[48;5;%um    \x1b[0m", index);
     }
-    line += '\n';
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    return result;
+    out.Commit(p);
 }
 
-// Parses each line of standard input; returns whether all were valid, or -1
-// when standard input cannot be read.
-int ReportStandardInput(bool json) {
-    bool all_valid = true;
-    char *line = nullptr;
-    std::size_t capacity = 0;
-    ssize_t length;
-    while ((length = getline(&line, &capacity, stdin)) >= 0) {
-        if (length > 0 && line[length - 1] == '\n') {
-            line[length - 1] = '\0';
+class Reporter {
+public:
+    Reporter(const Options &options, Output &out)
+        : json_(options.json),
+          show_(options.show),
+          color_(options.show && UsesColor(options.color)),
+          plot_(options.plot_path != nullptr),
+          out_(out) {}
+
+    // Parses one string, prints its line and returns whether it was valid.
+    bool Report(std::string_view text) {
+        const Parsed parsed = Parse(text.data());
+        Diagnosis diagnosis;
+        if (parsed.result != OMBEL_SUCCESS) {
+            diagnosis = ombel::tool::Diagnose(text.data(), parsed.color);
         }
-        all_valid = Report(line, json) == OMBEL_SUCCESS && all_valid;
+        const auto &xyz = parsed.color.components.XYZ;
+        ombel::tool::Chromaticity chromaticity;
+        ombel::tool::Srgb srgb;
+        if ((show_ || plot_) && parsed.all_read()) {
+            chromaticity = ombel::tool::ChromaticityOf(xyz.X, xyz.Y, xyz.Z);
+            srgb = ombel::tool::SrgbOf(xyz.X, xyz.Y, xyz.Z);
+        }
+        if (json_) {
+            PrintJson(text, parsed, diagnosis, chromaticity, srgb);
+        } else {
+            PrintText(text, parsed, diagnosis, chromaticity, srgb);
+        }
+        if (plot_ && parsed.all_read()) {
+            AddToPlot(text, parsed, chromaticity, srgb);
+        }
+        return parsed.result == OMBEL_SUCCESS;
     }
-    std::free(line);
-    if (std::ferror(stdin) != 0) {
-        return -1;
+
+    const std::vector<ombel::tool::PlotPoint> &plot_points() const { return points_; }
+
+private:
+    void PrintText(std::string_view text, const Parsed &parsed, const Diagnosis &diagnosis,
+                   const ombel::tool::Chromaticity &chromaticity, const ombel::tool::Srgb &srgb) {
+        out_.Append(text);
+        char *p = out_.Reserve(16 + 3 * (kNumberRoom + 1) + 3 * (kNumberRoom + 1));
+        p = PutText(p, parsed.result == OMBEL_SUCCESS ? "\tvalid" : "\tinvalid");
+        for (int i = 0; i < 3; ++i) {
+            *p++ = '\t';
+            p = parsed.written[i] ? PutNumber(p, parsed.color.components.values[i]) : PutText(p, "-");
+        }
+        if (show_) {
+            *p++ = '\t';
+            p = chromaticity.defined ? PutChromaticity(p, chromaticity.x) : PutText(p, "-");
+            *p++ = '\t';
+            p = chromaticity.defined ? PutChromaticity(p, chromaticity.y) : PutText(p, "-");
+            *p++ = '\t';
+            if (srgb.defined) {
+                ombel::tool::FormatHex(srgb, p);
+                p += 7;
+                if (!srgb.in_gamut) {
+                    *p++ = '!';
+                }
+            } else {
+                *p++ = '-';
+            }
+        }
+        out_.Commit(p);
+        if (color_) {
+            out_.Append('\t');
+            if (srgb.defined) {
+                AppendSwatch(out_, srgb);
+            }
+        }
+        out_.Append('\t');
+        if (diagnosis.reason != Reason::kNone) {
+            out_.Append(ombel::tool::ReasonCode(diagnosis.reason));
+            out_.Append(": ");
+            out_.Append(diagnosis.message);
+        }
+        out_.Append('\n');
     }
-    return all_valid ? 1 : 0;
+
+    void PrintJson(std::string_view text, const Parsed &parsed, const Diagnosis &diagnosis,
+                   const ombel::tool::Chromaticity &chromaticity, const ombel::tool::Srgb &srgb) {
+        out_.Append("{\"input\":");
+        AppendJsonString(out_, text);
+        char *p = out_.Reserve(128 + 3 * (kNumberRoom + 8) + 2 * (kNumberRoom + 8));
+        p = PutText(p, parsed.result == OMBEL_SUCCESS ? ",\"result\":1" : ",\"result\":0");
+        p = PutText(p, parsed.format_written ? ",\"format\":1,\"aux\":0" : ",\"format\":null,\"aux\":null");
+        static const char *const kMembers[] = {",\"X\":", ",\"Y\":", ",\"Z\":"};
+        for (int i = 0; i < 3; ++i) {
+            p = PutText(p, kMembers[i]);
+            p = parsed.written[i] ? PutJsonNumber(p, parsed.color.components.values[i]) : PutText(p, "null");
+        }
+        if (show_) {
+            p = PutText(p, ",\"x\":");
+            p = chromaticity.defined ? PutChromaticity(p, chromaticity.x) : PutText(p, "null");
+            p = PutText(p, ",\"y\":");
+            p = chromaticity.defined ? PutChromaticity(p, chromaticity.y) : PutText(p, "null");
+            if (srgb.defined) {
+                p = PutText(p, ",\"sRGB\":\"");
+                ombel::tool::FormatHex(srgb, p);
+                p += 7;
+                p = PutText(p, srgb.in_gamut ? "\",\"inGamut\":true" : "\",\"inGamut\":false");
+            } else {
+                p = PutText(p, ",\"sRGB\":null,\"inGamut\":null");
+            }
+        }
+        if (diagnosis.reason == Reason::kNone) {
+            p = PutText(p, ",\"reason\":null,\"offset\":null,\"message\":null}\n");
+            out_.Commit(p);
+            return;
+        }
+        p = PutText(p, ",\"reason\":\"");
+        p = PutText(p, ombel::tool::ReasonCode(diagnosis.reason));
+        p = PutText(p, "\",\"offset\":");
+        p = diagnosis.offset == Diagnosis::kNoOffset
+                ? PutText(p, "null")
+                : std::to_chars(p, p + kNumberRoom, static_cast<long long>(diagnosis.offset)).ptr;
+        p = PutText(p, ",\"message\":");
+        out_.Commit(p);
+        AppendJsonString(out_, diagnosis.message);
+        out_.Append("}\n");
+    }
+
+    void AddToPlot(std::string_view text, const Parsed &parsed, const ombel::tool::Chromaticity &chromaticity,
+                   const ombel::tool::Srgb &srgb) {
+        if (!chromaticity.defined) {
+            const auto &xyz = parsed.color.components.XYZ;
+            const char *const why =
+                std::isfinite(xyz.X + xyz.Y + xyz.Z) ? "X + Y + Z is 0" : "a sum that is not finite";
+            std::fprintf(stderr, "ombel-parse: %.*s has no chromaticity (%s); left out of the plot\n",
+                         static_cast<int>(text.size()), text.data(), why);
+            return;
+        }
+        points_.push_back({chromaticity.x, chromaticity.y, srgb, parsed.result == OMBEL_SUCCESS});
+    }
+
+    bool json_;
+    bool show_;
+    bool color_;
+    bool plot_;
+    Output &out_;
+    std::vector<ombel::tool::PlotPoint> points_;
+};
+
+// Standard input in large blocks, handed out a line at a time: each line
+// NUL-terminated in place, without its newline or a carriage return before
+// the newline.
+class LineReader {
+public:
+    LineReader() : buffer_(kInitialCapacity) {}
+
+    // The next line, or false at the end of the input or on a read error.
+    bool Next(std::string_view *line) {
+        for (;;) {
+            char *const begin = buffer_.data() + begin_;
+            char *const newline = static_cast<char *>(std::memchr(begin, '\n', end_ - begin_));
+            if (newline != nullptr) {
+                char *line_end = newline;
+                if (line_end != begin && line_end[-1] == '\r') {
+                    --line_end;
+                }
+                *line_end = '\0';
+                *line = std::string_view(begin, static_cast<std::size_t>(line_end - begin));
+                begin_ = static_cast<std::size_t>(newline + 1 - buffer_.data());
+                return true;
+            }
+            if (at_end_) {
+                if (begin_ == end_) {
+                    return false;
+                }
+                buffer_[end_] = '\0'; // Fill keeps a byte free for it
+                *line = std::string_view(begin, end_ - begin_);
+                begin_ = end_;
+                return true;
+            }
+            Fill();
+        }
+    }
+
+    bool failed() const { return failed_; }
+
+private:
+    static constexpr std::size_t kInitialCapacity = 1 << 20;
+
+    // Moves the unfinished line to the front and reads more after it,
+    // growing the buffer for a line longer than it.
+    void Fill() {
+        std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+        end_ -= begin_;
+        begin_ = 0;
+        if (buffer_.size() - end_ < 2) {
+            buffer_.resize(buffer_.size() * 2);
+        }
+        for (;;) {
+            const ssize_t count = read(STDIN_FILENO, buffer_.data() + end_, buffer_.size() - end_ - 1);
+            if (count > 0) {
+                end_ += static_cast<std::size_t>(count);
+                return;
+            }
+            if (count < 0 && errno == EINTR) {
+                continue;
+            }
+            failed_ = count < 0;
+            at_end_ = true;
+            return;
+        }
+    }
+
+    std::vector<char> buffer_;
+    std::size_t begin_ = 0;
+    std::size_t end_ = 0;
+    bool at_end_ = false;
+    bool failed_ = false;
+};
+
+// The string of each command-line color, up to its NUL.
+bool ReportArguments(const std::vector<const char *> &colors, Reporter &reporter) {
+    bool all_valid = true;
+    for (const char *color : colors) {
+        all_valid = reporter.Report(color) && all_valid;
+    }
+    return all_valid;
+}
+
+// A line with a NUL byte in it is the string up to that byte, as a C
+// caller would hand it over.
+bool ReportStandardInput(Reporter &reporter, bool *read_failed) {
+    LineReader reader;
+    bool all_valid = true;
+    std::string_view line;
+    while (reader.Next(&line)) {
+        const std::size_t nul = line.find('\0');
+        if (nul != std::string_view::npos) {
+            line = line.substr(0, nul);
+        }
+        all_valid = reporter.Report(line) && all_valid;
+    }
+    *read_failed = reader.failed();
+    return all_valid;
 }
 
 } // namespace
@@ -206,25 +615,39 @@ int main(int argc, char **argv) {
             stderr);
     }
     if (options.locale != nullptr && std::setlocale(LC_NUMERIC, options.locale) == nullptr) {
-        return UsageError("unknown locale ", options.locale);
+        return UsageError("locale '" + std::string(options.locale) +
+                          "' is not installed; 'locale -a' lists the installed ones");
     }
 
-    bool all_valid = true;
-    if (options.colors.empty()) {
-        const int outcome = ReportStandardInput(options.json);
-        if (outcome < 0) {
-            std::fputs("ombel-parse: cannot read standard input\n", stderr);
+    std::FILE *plot = nullptr;
+    if (options.plot_path != nullptr) {
+        plot = std::fopen(options.plot_path, "w");
+        if (plot == nullptr) {
+            std::fprintf(stderr, "ombel-parse: cannot write %s: %s\n", options.plot_path, std::strerror(errno));
             return kExitUsage;
         }
-        all_valid = outcome == 1;
-    } else {
-        for (const char *color : options.colors) {
-            all_valid = Report(color, options.json) == OMBEL_SUCCESS && all_valid;
+    }
+
+    Output out;
+    Reporter reporter(options, out);
+    bool read_failed = false;
+    const bool all_valid = options.colors.empty() ? ReportStandardInput(reporter, &read_failed)
+                                                  : ReportArguments(options.colors, reporter);
+    int status = all_valid ? kExitAllValid : kExitSomeInvalid;
+    if (!out.Flush()) {
+        std::fputs("ombel-parse: cannot write standard output\n", stderr);
+        status = kExitUsage;
+    }
+    if (read_failed) {
+        std::fputs("ombel-parse: cannot read standard input\n", stderr);
+        status = kExitUsage;
+    }
+    if (plot != nullptr) {
+        const bool written = ombel::tool::WritePlot(plot, reporter.plot_points());
+        if (std::fclose(plot) != 0 || !written) {
+            std::fprintf(stderr, "ombel-parse: cannot write %s\n", options.plot_path);
+            status = kExitUsage;
         }
     }
-    if (std::fflush(stdout) != 0) {
-        std::fputs("ombel-parse: cannot write standard output\n", stderr);
-        return kExitUsage;
-    }
-    return all_valid ? kExitAllValid : kExitSomeInvalid;
+    return status;
 }

@@ -1,0 +1,196 @@
+// SPDX-License-Identifier: MIT
+// diagnosis.cpp - walks a failed color string in the order the parser does:
+// the colon, the leading part, the direct scan, the exchanged copy, Y.
+#include "diagnosis.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "scan.h"
+
+namespace ombel::tool {
+namespace {
+
+using platform::ItemProblem;
+
+// The same bounds as the validity test's.
+constexpr double kLowestY = -0.00001;
+constexpr double kHighestY = 1.00001;
+
+std::string Number(double value) {
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+// A byte as a reader can see it: 'c', byte 0xNN, or the end of the string.
+std::string ByteName(char c) {
+    if (c == '\0') {
+        return "the end of the string";
+    }
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= ' ' && byte < 0x7F) {
+        return std::string("'") + c + "'";
+    }
+    static const char kHex[] = "0123456789abcdef";
+    return std::string("byte 0x") + kHex[byte >> 4] + kHex[byte & 0xF];
+}
+
+std::string Ordinal(int index) {
+    static const char *const kOrdinals[] = {"first", "second", "third"};
+    return kOrdinals[index];
+}
+
+const char *ProblemText(ItemProblem problem) {
+    switch (problem) {
+        case ItemProblem::kNone:
+            return "a complete number";
+        case ItemProblem::kEndOfText:
+            return "the string ends where it should begin";
+        case ItemProblem::kNoNumber:
+            return "no number begins there";
+        case ItemProblem::kNoDigits:
+            return "a sign or decimal sign with no digit";
+        case ItemProblem::kExponentWithoutDigits:
+            return "the exponent has no digits";
+        case ItemProblem::kHexadecimalWithoutDigits:
+            return "the hexadecimal number has no digits";
+        case ItemProblem::kBinaryExponentWithoutDigits:
+            return "the binary exponent has no digits";
+        case ItemProblem::kIncompleteInfinity:
+            return "\"inf\" or \"infinity\" is cut short";
+        case ItemProblem::kIncompleteNan:
+            return "\"nan\" or \"nan(...)\" is cut short";
+        case ItemProblem::kPartialDecimalSign:
+            return "the decimal sign is cut short";
+    }
+    return "";
+}
+
+// One scan of the value part: how far it got, and why it stopped.
+struct ScanReport {
+    int converted = 0;
+    std::ptrdiff_t offset = 0; // into the whole string
+    std::string why;
+};
+
+// `values` lies in `text` (the string or its copy) at the colon's index + 1.
+ScanReport Scan(const char *text, const char *values) {
+    double ignored[3];
+    platform::TripleScanEnd end{};
+    ScanReport report;
+    report.converted = platform::ScanSlashedTripleUntil(values, &ignored[0], &ignored[1], &ignored[2], &end);
+    const char *stop = end.at;
+    if (end.wanted_slash) {
+        const std::string after = "after the " + Ordinal(report.converted - 1) + " number";
+        if (*stop == '\0') {
+            report.why = "the string ends " + after;
+        } else if (*stop == '.' || *stop == ',') {
+            report.why = "the " + Ordinal(report.converted - 1) + " number ends at " + ByteName(*stop) +
+                         ", a decimal sign the locale does not use";
+        } else {
+            report.why = "'/' wanted " + after + ", found " + ByteName(*stop);
+        }
+    } else {
+        const platform::ItemDiagnosis item = platform::DiagnoseItem(stop, platform::CurrentDecimalSign());
+        stop = item.stop;
+        report.why = "the " + Ordinal(report.converted) + " number: " + ProblemText(item.problem);
+    }
+    report.offset = stop - text;
+    return report;
+}
+
+std::string Describe(const ScanReport &report, const char *spec) {
+    return "read " + std::to_string(report.converted) + ", stopped at byte " + std::to_string(report.offset) + " (" +
+           ByteName(spec[report.offset]) + "): " + report.why;
+}
+
+Diagnosis ExplainScans(const char *spec, std::size_t values_index) {
+    const ScanReport direct = Scan(spec, spec + values_index);
+
+    std::string copy(spec);
+    for (char &c : copy) {
+        c = c == '.' ? ',' : c == ',' ? '.' : c;
+    }
+    const ScanReport exchanged = Scan(copy.c_str(), copy.c_str() + values_index);
+
+    if (exchanged.converted == 3) {
+        return {Reason::kCopyFailed, direct.offset,
+                "the numbers scan only from a copy with '.' and ',' exchanged, and the copy could not be made "
+                "(out of memory)"};
+    }
+    const bool exchanged_went_further = exchanged.converted > direct.converted;
+    const int most = exchanged_went_further ? exchanged.converted : direct.converted;
+    std::string message = "read " + std::to_string(most) + " of 3 numbers; the direct scan " + Describe(direct, spec) +
+                          "; the copy with '.' and ',' exchanged " + Describe(exchanged, copy.c_str());
+    const char *const values = spec + values_index;
+    if (std::strchr(values, '.') != nullptr && std::strchr(values, ',') != nullptr) {
+        message += "; the numbers mix '.' and ',' as decimal signs";
+    }
+    return {Reason::kScanFailed, exchanged_went_further ? exchanged.offset : direct.offset, message};
+}
+
+Diagnosis ExplainY(double y) {
+    if (std::isinf(y)) {
+        return {Reason::kYOutOfRange, Diagnosis::kNoOffset, "Y is " + Number(y) + ": infinite"};
+    }
+    if (y < kLowestY) {
+        return {Reason::kYOutOfRange, Diagnosis::kNoOffset,
+                "Y is " + Number(y) + ", below -0.00001, the lowest valid value"};
+    }
+    if (y > kHighestY) {
+        return {Reason::kYOutOfRange, Diagnosis::kNoOffset,
+                "Y is " + Number(y) + ", above 1.00001, the highest valid value"};
+    }
+    return {Reason::kYOutOfRange, Diagnosis::kNoOffset, "the validity test rejects Y = " + Number(y)};
+}
+
+} // namespace
+
+const char *ReasonCode(Reason reason) {
+    switch (reason) {
+        case Reason::kNone:
+            return "";
+        case Reason::kNoColon:
+            return "no-colon";
+        case Reason::kWrongPrefix:
+            return "wrong-prefix";
+        case Reason::kScanFailed:
+            return "scan-failed";
+        case Reason::kCopyFailed:
+            return "copy-failed";
+        case Reason::kYOutOfRange:
+            return "y-out-of-range";
+    }
+    return "";
+}
+
+Diagnosis Diagnose(const char *spec, const OmbelColor &color) {
+    const char *const colon = std::strchr(spec, ':');
+    if (colon == nullptr) {
+        return {Reason::kNoColon, Diagnosis::kNoOffset, "no ':' follows a leading part"};
+    }
+    const std::size_t leading_length = static_cast<std::size_t>(colon - spec);
+    const char *const prefix = OmbelCIEXYZColorSpace.prefix;
+    for (std::size_t i = 0; i < leading_length; ++i) {
+        const auto at = static_cast<std::ptrdiff_t>(i);
+        if (prefix[i] == '\0') {
+            return {Reason::kWrongPrefix, at,
+                    "the leading part is longer than the prefix \"" + std::string(prefix) + "\": byte " +
+                        std::to_string(i) + " (" + ByteName(spec[i]) + ") is past its end"};
+        }
+        if (spec[i] != prefix[i]) {
+            return {Reason::kWrongPrefix, at,
+                    "byte " + std::to_string(i) + " of the leading part is " + ByteName(spec[i]) +
+                        " where the prefix \"" + std::string(prefix) + "\" has " + ByteName(prefix[i])};
+        }
+    }
+    if (color.format == OMBEL_FORMAT_CIEXYZ) {
+        return ExplainY(color.components.XYZ.Y);
+    }
+    return ExplainScans(spec, leading_length + 1);
+}
+
+} // namespace ombel::tool

@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: MIT
+// diagnosis.h - why a color string failed to parse, told in words.
+//
+// The verdict is always the descriptor's; this only explains it, by walking
+// the string with the same scanner as the parser.
+#ifndef OMBEL_TOOLS_DIAGNOSIS_H
+#define OMBEL_TOOLS_DIAGNOSIS_H
+
+#include <cstddef>
+#include <string>
+
+#include "ombel.h"
+
+namespace ombel::tool {
+
+enum class Reason {
+    kNone,        // the string is valid
+    kNoColon,     // no ':' ends a leading part
+    kWrongPrefix, // the leading part is neither the prefix nor a leading portion of it
+    kScanFailed,  // fewer than three numbers scanned, directly and from the exchanged copy
+    kCopyFailed,  // the numbers scan only from the exchanged copy, which could not be made
+    kYOutOfRange, // the three numbers scanned; Y is outside the valid range
+};
+
+// The stable name of a reason, as scripts see it: "no-colon", "wrong-prefix",
+// "scan-failed", "copy-failed", "y-out-of-range"; "" for kNone.
+const char *ReasonCode(Reason reason);
+
+struct Diagnosis {
+    Reason reason = Reason::kNone;
+    // The byte of the string the reason points at: the first byte of the
+    // leading part that differs from the prefix, or where the scan that read
+    // the most numbers stopped (the direct one when both read as many);
+    // kNoOffset for the other reasons.
+    std::ptrdiff_t offset = kNoOffset;
+    std::string message;
+
+    static constexpr std::ptrdiff_t kNoOffset = -1;
+};
+
+// Explains a parse of `spec` that returned OMBEL_FAILURE and left `color`
+// as it did (with its format not 1 beforehand), under the calling thread's
+// numeric locale, which must be the one the parse ran under.
+Diagnosis Diagnose(const char *spec, const OmbelColor &color);
+
+} // namespace ombel::tool
+
+#endif
