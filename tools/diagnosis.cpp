@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -83,7 +84,9 @@ ScanReport Scan(const char *text, const char *values) {
     ScanReport report;
     report.converted = platform::ScanSlashedTripleUntil(values, &ignored[0], &ignored[1], &ignored[2], &end);
     const char *stop = end.at;
-    if (end.wanted_slash) {
+    if (report.converted == 3) {
+        report.why = "the three numbers";
+    } else if (end.wanted_slash) {
         const std::string after = "after the " + Ordinal(report.converted - 1) + " number";
         if (*stop == '\0') {
             report.why = "the string ends " + after;
@@ -147,6 +150,27 @@ Diagnosis ExplainY(double y) {
     return {Reason::kYOutOfRange, Diagnosis::kNoOffset, "the validity test rejects Y = " + Number(y)};
 }
 
+// Untouched members keep what they held before the call. The module writes
+// only numbers it scanned, so a member that holds the same marker after two
+// parses that began with different markers was not written.
+constexpr std::uint64_t kFirstMarker = 0x7FF8DEADBEEF0001u;
+constexpr std::uint64_t kSecondMarker = 0x7FF8DEADBEEF0002u;
+
+OmbelColor MarkedRecord(std::uint64_t marker) {
+    OmbelColor color{};
+    for (double &value : color.components.values) {
+        std::memcpy(&value, &marker, sizeof value);
+    }
+    color.format = 0; // the module writes only OMBEL_FORMAT_CIEXYZ there
+    return color;
+}
+
+bool Holds(double value, std::uint64_t marker) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits == marker;
+}
+
 } // namespace
 
 const char *ReasonCode(Reason reason) {
@@ -191,6 +215,30 @@ Diagnosis Diagnose(const char *spec, const OmbelColor &color) {
         return ExplainY(color.components.XYZ.Y);
     }
     return ExplainScans(spec, leading_length + 1);
+}
+
+ParseTrace TraceParse(const char *text) {
+    ParseTrace parsed;
+    parsed.color = MarkedRecord(kFirstMarker);
+    parsed.result = OmbelCIEXYZColorSpace.parse(text, &parsed.color);
+    parsed.format_written = parsed.color.format == OMBEL_FORMAT_CIEXYZ;
+    if (parsed.format_written) {
+        return parsed; // all three numbers were read
+    }
+    bool any_marked = false;
+    for (int i = 0; i < 3; ++i) {
+        any_marked = any_marked || Holds(parsed.color.components.values[i], kFirstMarker);
+    }
+    if (!any_marked) {
+        return parsed;
+    }
+    OmbelColor second = MarkedRecord(kSecondMarker);
+    OmbelCIEXYZColorSpace.parse(text, &second);
+    for (int i = 0; i < 3; ++i) {
+        parsed.written[i] = !(Holds(parsed.color.components.values[i], kFirstMarker) &&
+                              Holds(second.components.values[i], kSecondMarker));
+    }
+    return parsed;
 }
 
 } // namespace ombel::tool

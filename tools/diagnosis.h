@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// diagnosis.h - why a color string failed to parse, told in words.
+// diagnosis.h - what a parse did to a record, and why a color string failed,
+// told in words.
 //
 // The verdict is always the descriptor's; this only explains it, by walking
 // the string with the same scanner as the parser.
@@ -37,6 +38,20 @@ struct Diagnosis {
 
     static constexpr std::ptrdiff_t kNoOffset = -1;
 };
+
+// What one parse through the descriptor did: the verdict, the record, and
+// which members it wrote.
+struct ParseTrace {
+    int result = OMBEL_FAILURE;
+    OmbelColor color{};
+    bool written[3] = {true, true, true};
+    bool format_written = false; // format and aux are written together
+    bool all_read() const { return written[0] && written[1] && written[2]; }
+};
+
+// Parses `spec` through the descriptor, finding out which members the parse
+// left untouched; may parse it twice.
+ParseTrace TraceParse(const char *spec);
 
 // Explains a parse of `spec` that returned OMBEL_FAILURE and left `color`
 // as it did (with its format not 1 beforehand), under the calling thread's

@@ -29,6 +29,7 @@
 namespace {
 
 using ombel::tool::Diagnosis;
+using ombel::tool::ParseTrace;
 using ombel::tool::Reason;
 
 constexpr int kExitAllValid = 0;
@@ -200,60 +201,6 @@ private:
     bool failed_ = false;
 };
 
-// What one parse did: the verdict, the record, and which members it wrote.
-struct Parsed {
-    int result = OMBEL_FAILURE;
-    OmbelColor color{};
-    bool written[3] = {true, true, true};
-    bool format_written = false; // format and aux are written together
-    bool all_read() const { return written[0] && written[1] && written[2]; }
-};
-
-// Untouched members keep what they held before the call. The module writes
-// only numbers it scanned, so a member that holds the same marker after two
-// parses that began with different markers was not written.
-constexpr std::uint64_t kFirstMarker = 0x7FF8DEADBEEF0001u;
-constexpr std::uint64_t kSecondMarker = 0x7FF8DEADBEEF0002u;
-
-OmbelColor MarkedRecord(std::uint64_t marker) {
-    OmbelColor color{};
-    for (double &value : color.components.values) {
-        std::memcpy(&value, &marker, sizeof value);
-    }
-    color.format = 0; // the module writes only OMBEL_FORMAT_CIEXYZ there
-    return color;
-}
-
-bool Holds(double value, std::uint64_t marker) {
-    std::uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits == marker;
-}
-
-Parsed Parse(const char *text) {
-    Parsed parsed;
-    parsed.color = MarkedRecord(kFirstMarker);
-    parsed.result = OmbelCIEXYZColorSpace.parse(text, &parsed.color);
-    parsed.format_written = parsed.color.format == OMBEL_FORMAT_CIEXYZ;
-    if (parsed.format_written) {
-        return parsed; // all three numbers were read
-    }
-    bool any_marked = false;
-    for (int i = 0; i < 3; ++i) {
-        any_marked = any_marked || Holds(parsed.color.components.values[i], kFirstMarker);
-    }
-    if (!any_marked) {
-        return parsed;
-    }
-    OmbelColor second = MarkedRecord(kSecondMarker);
-    OmbelCIEXYZColorSpace.parse(text, &second);
-    for (int i = 0; i < 3; ++i) {
-        parsed.written[i] = !(Holds(parsed.color.components.values[i], kFirstMarker) &&
-                              Holds(second.components.values[i], kSecondMarker));
-    }
-    return parsed;
-}
-
 // Formatting. Every number is the shortest text that reads back as the
 // same double, in any locale.
 constexpr std::size_t kNumberRoom = 32;
@@ -372,7 +319,7 @@ public:
 
     // Parses one string, prints its line and returns whether it was valid.
     bool Report(std::string_view text) {
-        const Parsed parsed = Parse(text.data());
+        const ParseTrace parsed = ombel::tool::TraceParse(text.data());
         Diagnosis diagnosis;
         if (parsed.result != OMBEL_SUCCESS) {
             diagnosis = ombel::tool::Diagnose(text.data(), parsed.color);
@@ -398,7 +345,7 @@ public:
     const std::vector<ombel::tool::PlotPoint> &plot_points() const { return points_; }
 
 private:
-    void PrintText(std::string_view text, const Parsed &parsed, const Diagnosis &diagnosis,
+    void PrintText(std::string_view text, const ParseTrace &parsed, const Diagnosis &diagnosis,
                    const ombel::tool::Chromaticity &chromaticity, const ombel::tool::Srgb &srgb) {
         out_.Append(text);
         char *p = out_.Reserve(16 + 3 * (kNumberRoom + 1) + 3 * (kNumberRoom + 1));
@@ -439,7 +386,7 @@ private:
         out_.Append('\n');
     }
 
-    void PrintJson(std::string_view text, const Parsed &parsed, const Diagnosis &diagnosis,
+    void PrintJson(std::string_view text, const ParseTrace &parsed, const Diagnosis &diagnosis,
                    const ombel::tool::Chromaticity &chromaticity, const ombel::tool::Srgb &srgb) {
         out_.Append("{\"input\":");
         AppendJsonString(out_, text);
@@ -482,7 +429,7 @@ private:
         out_.Append("}\n");
     }
 
-    void AddToPlot(std::string_view text, const Parsed &parsed, const ombel::tool::Chromaticity &chromaticity,
+    void AddToPlot(std::string_view text, const ParseTrace &parsed, const ombel::tool::Chromaticity &chromaticity,
                    const ombel::tool::Srgb &srgb) {
         if (!chromaticity.defined) {
             const auto &xyz = parsed.color.components.XYZ;
