@@ -7,8 +7,10 @@
 // there are none. Exit status: 0 when every string is valid, 1 when any is
 // not, 2 on a usage or I/O error.
 
+#include <string.h> // memrchr
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <clocale>
@@ -19,6 +21,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "color_view.h"
@@ -38,7 +41,7 @@ constexpr int kExitUsage = 2;
 
 const char kUsage[] =
     "usage: ombel-parse [--json] [--show] [--color=WHEN] [--plot FILE.svg]\n"
-    "                   [--locale NAME] [--] [COLOR...]\n"
+    "                   [--locale NAME] [--threads N] [--] [COLOR...]\n"
     "\n"
     "Parses each CIE XYZ color string (PREFIX:X/Y/Z) and prints one line for\n"
     "it: the string, its verdict (valid or invalid), X, Y and Z ('-' for a\n"
@@ -55,6 +58,8 @@ const char kUsage[] =
     "                   diagram, as SVG\n"
     "  --locale NAME    parse under the numeric locale NAME instead of the\n"
     "                   environment's\n"
+    "  --threads N      parse standard input on N threads (default: one a\n"
+    "                   core, up to 8); the output is the same\n"
     "  --help           print this text and exit\n"
     "\n"
     "sRGB is IEC 61966-2-1's, with XYZ relative to a D65 white of Y = 1 (as\n"
@@ -66,12 +71,16 @@ const char kUsage[] =
 
 enum class ColorWhen { kAuto, kAlways, kNever };
 
+// Threads for standard input: one a core, up to eight.
+unsigned DefaultThreads() { return std::clamp(std::thread::hardware_concurrency(), 1u, 8u); }
+
 struct Options {
     bool json = false;
     bool show = false;
     ColorWhen color = ColorWhen::kAuto;
     const char *locale = nullptr;
     const char *plot_path = nullptr;
+    unsigned threads = DefaultThreads();
     std::vector<const char *> colors;
 };
 
@@ -120,6 +129,13 @@ int ReadOptions(int argc, char **argv, Options *options) {
             options->locale = value;
         } else if ((value = OptionValue(argc, argv, &i, "--plot", &missing)) != nullptr) {
             options->plot_path = value;
+        } else if ((value = OptionValue(argc, argv, &i, "--threads", &missing)) != nullptr) {
+            char *end = nullptr;
+            const unsigned long threads = std::strtoul(value, &end, 10);
+            if (end == value || *end != '\0' || threads < 1 || threads > 256) {
+                return UsageError("--threads takes a number from 1 to 256, not '" + std::string(value) + "'");
+            }
+            options->threads = static_cast<unsigned>(threads);
         } else if ((value = OptionValue(argc, argv, &i, "--color", &missing)) != nullptr) {
             const std::string_view when = value;
             if (when == "auto") {
@@ -159,19 +175,14 @@ bool TakesTrueColor() {
     return colorterm != nullptr && (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0);
 }
 
-// Standard output, gathered in large blocks: millions of short lines cost
-// one write each otherwise.
+// Output gathered in memory and written in large blocks: millions of short
+// lines cost one write each otherwise.
 class Output {
 public:
-    Output() : buffer_(kCapacity) {}
-
     // Room for at least n more bytes; hand back the end with Commit.
     char *Reserve(std::size_t n) {
         if (buffer_.size() - used_ < n) {
-            Flush();
-            if (buffer_.size() < n) {
-                buffer_.resize(n);
-            }
+            buffer_.resize(std::max(2 * buffer_.size(), used_ + n));
         }
         return buffer_.data() + used_;
     }
@@ -185,20 +196,25 @@ public:
     void Append(std::string_view text) { Append(text.data(), text.size()); }
     void Append(char c) { Append(&c, 1); }
 
-    // False once any write has failed.
-    bool Flush() {
-        if (used_ > 0 && std::fwrite(buffer_.data(), 1, used_, stdout) != used_) {
-            failed_ = true;
-        }
+    // Writes and empties the buffer; false when the write fails.
+    bool WriteTo(std::FILE *file) {
+        const bool written = used_ == 0 || std::fwrite(buffer_.data(), 1, used_, file) == used_;
         used_ = 0;
-        return !failed_ && std::fflush(stdout) == 0;
+        return written;
     }
 
 private:
-    static constexpr std::size_t kCapacity = 1 << 16;
-    std::vector<char> buffer_;
+    std::vector<char> buffer_ = std::vector<char>(1 << 16);
     std::size_t used_ = 0;
-    bool failed_ = false;
+};
+
+// What a run of strings produced: their lines, what goes to standard error,
+// the colors for the plot, and whether all were valid.
+struct Batch {
+    Output out;
+    Output notes;
+    std::vector<ombel::tool::PlotPoint> points;
+    bool all_valid = true;
 };
 
 // Formatting. Every number is the shortest text that reads back as the
@@ -293,9 +309,9 @@ void AppendJsonString(Output &out, std::string_view text) {
 }
 
 // A swatch: spaces on the color's background.
-void AppendSwatch(Output &out, const ombel::tool::Srgb &srgb) {
+void AppendSwatch(Output &out, const ombel::tool::Srgb &srgb, bool true_color) {
     char *p = out.Reserve(64);
-    if (TakesTrueColor()) {
+    if (true_color) {
         p += std::snprintf(p, 64, "\x1b[48;2;%u;%u;%um    \x1b[0m", srgb.red, srgb.green, srgb.blue);
     } else {
         // The nearest color of the 6x6x6 cube of 256-color terminals.
@@ -310,15 +326,16 @@ void AppendSwatch(Output &out, const ombel::tool::Srgb &srgb) {
 
 class Reporter {
 public:
-    Reporter(const Options &options, Output &out)
+    explicit Reporter(const Options &options)
         : json_(options.json),
           show_(options.show),
           color_(options.show && UsesColor(options.color)),
-          plot_(options.plot_path != nullptr),
-          out_(out) {}
+          true_color_(TakesTrueColor()),
+          plot_(options.plot_path != nullptr) {}
 
-    // Parses one string, prints its line and returns whether it was valid.
-    bool Report(std::string_view text) {
+    // Parses one string (NUL-terminated at its end) and adds its line to the
+    // batch. Safe to call from several threads, each with its own batch.
+    void Report(std::string_view text, Batch &batch) const {
         const ParseTrace parsed = ombel::tool::TraceParse(text.data());
         Diagnosis diagnosis;
         if (parsed.result != OMBEL_SUCCESS) {
@@ -332,21 +349,19 @@ public:
             srgb = ombel::tool::SrgbOf(xyz.X, xyz.Y, xyz.Z);
         }
         if (json_) {
-            PrintJson(text, parsed, diagnosis, chromaticity, srgb);
+            PrintJson(batch.out, text, parsed, diagnosis, chromaticity, srgb);
         } else {
-            PrintText(text, parsed, diagnosis, chromaticity, srgb);
+            PrintText(batch.out, text, parsed, diagnosis, chromaticity, srgb);
         }
         if (plot_ && parsed.all_read()) {
-            AddToPlot(text, parsed, chromaticity, srgb);
+            AddToPlot(batch, text, parsed, chromaticity, srgb);
         }
-        return parsed.result == OMBEL_SUCCESS;
+        batch.all_valid = batch.all_valid && parsed.result == OMBEL_SUCCESS;
     }
 
-    const std::vector<ombel::tool::PlotPoint> &plot_points() const { return points_; }
-
 private:
-    void PrintText(std::string_view text, const ParseTrace &parsed, const Diagnosis &diagnosis,
-                   const ombel::tool::Chromaticity &chromaticity, const ombel::tool::Srgb &srgb) {
+    void PrintText(Output &out_, std::string_view text, const ParseTrace &parsed, const Diagnosis &diagnosis,
+                   const ombel::tool::Chromaticity &chromaticity, const ombel::tool::Srgb &srgb) const {
         out_.Append(text);
         char *p = out_.Reserve(16 + 3 * (kNumberRoom + 1) + 3 * (kNumberRoom + 1));
         p = PutText(p, parsed.result == OMBEL_SUCCESS ? "\tvalid" : "\tinvalid");
@@ -374,7 +389,7 @@ private:
         if (color_) {
             out_.Append('\t');
             if (srgb.defined) {
-                AppendSwatch(out_, srgb);
+                AppendSwatch(out_, srgb, true_color_);
             }
         }
         out_.Append('\t');
@@ -386,8 +401,8 @@ private:
         out_.Append('\n');
     }
 
-    void PrintJson(std::string_view text, const ParseTrace &parsed, const Diagnosis &diagnosis,
-                   const ombel::tool::Chromaticity &chromaticity, const ombel::tool::Srgb &srgb) {
+    void PrintJson(Output &out_, std::string_view text, const ParseTrace &parsed, const Diagnosis &diagnosis,
+                   const ombel::tool::Chromaticity &chromaticity, const ombel::tool::Srgb &srgb) const {
         out_.Append("{\"input\":");
         AppendJsonString(out_, text);
         char *p = out_.Reserve(128 + 3 * (kNumberRoom + 8) + 2 * (kNumberRoom + 8));
@@ -429,80 +444,66 @@ private:
         out_.Append("}\n");
     }
 
-    void AddToPlot(std::string_view text, const ParseTrace &parsed, const ombel::tool::Chromaticity &chromaticity,
-                   const ombel::tool::Srgb &srgb) {
+    static void AddToPlot(Batch &batch, std::string_view text, const ParseTrace &parsed,
+                          const ombel::tool::Chromaticity &chromaticity, const ombel::tool::Srgb &srgb) {
         if (!chromaticity.defined) {
             const auto &xyz = parsed.color.components.XYZ;
-            const char *const why =
-                std::isfinite(xyz.X + xyz.Y + xyz.Z) ? "X + Y + Z is 0" : "a sum that is not finite";
-            std::fprintf(stderr, "ombel-parse: %.*s has no chromaticity (%s); left out of the plot\n",
-                         static_cast<int>(text.size()), text.data(), why);
+            batch.notes.Append("ombel-parse: ");
+            batch.notes.Append(text);
+            batch.notes.Append(std::isfinite(xyz.X + xyz.Y + xyz.Z)
+                                   ? " has no chromaticity (X + Y + Z is 0); left out of the plot\n"
+                                   : " has no chromaticity (X + Y + Z is not finite); left out of the plot\n");
             return;
         }
-        points_.push_back({chromaticity.x, chromaticity.y, srgb, parsed.result == OMBEL_SUCCESS});
+        batch.points.push_back({chromaticity.x, chromaticity.y, srgb, parsed.result == OMBEL_SUCCESS});
     }
 
     bool json_;
     bool show_;
     bool color_;
+    bool true_color_;
     bool plot_;
-    Output &out_;
-    std::vector<ombel::tool::PlotPoint> points_;
 };
 
-// Standard input in large blocks, handed out a line at a time: each line
-// NUL-terminated in place, without its newline or a carriage return before
-// the newline.
-class LineReader {
+// Standard input in large chunks of whole lines.
+class ChunkReader {
 public:
-    LineReader() : buffer_(kInitialCapacity) {}
-
-    // The next line, or false at the end of the input or on a read error.
-    bool Next(std::string_view *line) {
-        for (;;) {
-            char *const begin = buffer_.data() + begin_;
-            char *const newline = static_cast<char *>(std::memchr(begin, '\n', end_ - begin_));
-            if (newline != nullptr) {
-                char *line_end = newline;
-                if (line_end != begin && line_end[-1] == '\r') {
-                    --line_end;
-                }
-                *line_end = '\0';
-                *line = std::string_view(begin, static_cast<std::size_t>(line_end - begin));
-                begin_ = static_cast<std::size_t>(newline + 1 - buffer_.data());
-                return true;
-            }
-            if (at_end_) {
-                if (begin_ == end_) {
-                    return false;
-                }
-                buffer_[end_] = '\0'; // Fill keeps a byte free for it
-                *line = std::string_view(begin, end_ - begin_);
-                begin_ = end_;
-                return true;
-            }
-            Fill();
+    // The next chunk: lines each ended by '\n', but for a last line at the
+    // end of the input, with a byte free after the chunk for its NUL. False
+    // at the end of the input or on a read error.
+    bool Next(char **begin, char **end) {
+        // What followed the last chunk's final newline moves to the front.
+        std::memmove(buffer_.data(), buffer_.data() + taken_, filled_ - taken_);
+        filled_ -= taken_;
+        while (!at_end_ && filled_ < kChunk) {
+            Read();
         }
+        const char *last_newline = nullptr;
+        while ((last_newline = static_cast<const char *>(memrchr(buffer_.data(), '\n', filled_))) == nullptr &&
+               !at_end_) {
+            Read(); // a line longer than a chunk
+        }
+        taken_ = at_end_ ? filled_ : static_cast<std::size_t>(last_newline + 1 - buffer_.data());
+        *begin = buffer_.data();
+        *end = buffer_.data() + taken_;
+        return taken_ > 0;
     }
 
     bool failed() const { return failed_; }
 
 private:
-    static constexpr std::size_t kInitialCapacity = 1 << 20;
+    static constexpr std::size_t kChunk = 4 << 20;
 
-    // Moves the unfinished line to the front and reads more after it,
-    // growing the buffer for a line longer than it.
-    void Fill() {
-        std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
-        end_ -= begin_;
-        begin_ = 0;
-        if (buffer_.size() - end_ < 2) {
+    // Reads more after what is there, growing the buffer for a line longer
+    // than a chunk, and keeping a byte free after it.
+    void Read() {
+        if (buffer_.size() - filled_ < kChunk / 4) {
             buffer_.resize(buffer_.size() * 2);
         }
         for (;;) {
-            const ssize_t count = read(STDIN_FILENO, buffer_.data() + end_, buffer_.size() - end_ - 1);
+            const ssize_t count = read(STDIN_FILENO, buffer_.data() + filled_, buffer_.size() - filled_ - 1);
             if (count > 0) {
-                end_ += static_cast<std::size_t>(count);
+                filled_ += static_cast<std::size_t>(count);
                 return;
             }
             if (count < 0 && errno == EINTR) {
@@ -514,38 +515,77 @@ private:
         }
     }
 
-    std::vector<char> buffer_;
-    std::size_t begin_ = 0;
-    std::size_t end_ = 0;
+    std::vector<char> buffer_ = std::vector<char>(2 * kChunk);
+    std::size_t filled_ = 0;
+    std::size_t taken_ = 0;
     bool at_end_ = false;
     bool failed_ = false;
 };
 
-// The string of each command-line color, up to its NUL.
-bool ReportArguments(const std::vector<const char *> &colors, Reporter &reporter) {
-    bool all_valid = true;
-    for (const char *color : colors) {
-        all_valid = reporter.Report(color) && all_valid;
+// Reports each line from begin to end: without its newline or a carriage
+// return before the newline, and up to a NUL byte in it, as a C caller would
+// hand the string over. Each line is NUL-terminated in place.
+void ReportLines(const Reporter &reporter, char *begin, char *end, Batch &batch) {
+    for (char *line = begin; line < end;) {
+        char *newline = static_cast<char *>(std::memchr(line, '\n', static_cast<std::size_t>(end - line)));
+        char *const next = newline != nullptr ? newline + 1 : end;
+        char *line_end = newline != nullptr ? newline : end;
+        if (newline != nullptr && line_end != line && line_end[-1] == '\r') {
+            --line_end;
+        }
+        *line_end = '\0';
+        reporter.Report(std::string_view(line), batch);
+        line = next;
     }
-    return all_valid;
 }
 
-// A line with a NUL byte in it is the string up to that byte, as a C
-// caller would hand it over.
-bool ReportStandardInput(Reporter &reporter, bool *read_failed) {
-    LineReader reader;
-    bool all_valid = true;
-    std::string_view line;
-    while (reader.Next(&line)) {
-        const std::size_t nul = line.find('\0');
-        if (nul != std::string_view::npos) {
-            line = line.substr(0, nul);
-        }
-        all_valid = reporter.Report(line) && all_valid;
-    }
-    *read_failed = reader.failed();
-    return all_valid;
+// Where the line after `target` starts, or end.
+char *NextLineStart(char *target, char *end) {
+    char *const newline = static_cast<char *>(std::memchr(target, '\n', static_cast<std::size_t>(end - target)));
+    return newline != nullptr ? newline + 1 : end;
 }
+
+// Parsing and formatting cost far more than reading and writing, so each
+// chunk is split at line boundaries among threads, and their batches are
+// written in order.
+class ParallelReporter {
+public:
+    ParallelReporter(const Reporter &reporter, unsigned threads) : reporter_(reporter), batches_(threads) {}
+
+    void ReportChunk(char *begin, char *end) {
+        // A part of less than 64 KiB is not worth a thread.
+        const std::size_t parts = std::min(batches_.size(), 1 + static_cast<std::size_t>(end - begin) / (64 << 10));
+        std::vector<char *> starts(parts + 1, end);
+        starts[0] = begin;
+        for (std::size_t i = 1; i < parts; ++i) {
+            const std::size_t offset = static_cast<std::size_t>(end - begin) * i / parts;
+            starts[i] = std::max(starts[i - 1], NextLineStart(begin + offset, end));
+        }
+        std::vector<std::thread> helpers;
+        for (std::size_t i = 1; i < parts; ++i) {
+            if (starts[i] != starts[i + 1]) {
+                helpers.emplace_back(
+                    [this, &starts, i] { ReportLines(reporter_, starts[i], starts[i + 1], batches_[i]); });
+            }
+        }
+        ReportLines(reporter_, starts[0], starts[1], batches_[0]);
+        for (std::thread &helper : helpers) {
+            helper.join();
+        }
+    }
+
+    // Hands each batch's output to `take`, in input order, and empties it.
+    template <typename Take>
+    void Drain(Take take) {
+        for (Batch &batch : batches_) {
+            take(batch);
+        }
+    }
+
+private:
+    const Reporter &reporter_;
+    std::vector<Batch> batches_;
+};
 
 } // namespace
 
@@ -575,13 +615,38 @@ int main(int argc, char **argv) {
         }
     }
 
-    Output out;
-    Reporter reporter(options, out);
+    const Reporter reporter(options);
+    std::vector<ombel::tool::PlotPoint> points;
+    bool all_valid = true;
+    bool write_failed = false;
+    const auto take = [&](Batch &batch) {
+        write_failed = !batch.out.WriteTo(stdout) || write_failed;
+        batch.notes.WriteTo(stderr);
+        points.insert(points.end(), batch.points.begin(), batch.points.end());
+        batch.points.clear();
+        all_valid = all_valid && batch.all_valid;
+        batch.all_valid = true;
+    };
     bool read_failed = false;
-    const bool all_valid = options.colors.empty() ? ReportStandardInput(reporter, &read_failed)
-                                                  : ReportArguments(options.colors, reporter);
+    if (options.colors.empty()) {
+        ParallelReporter parallel(reporter, options.threads);
+        ChunkReader reader;
+        char *begin;
+        char *end;
+        while (reader.Next(&begin, &end)) {
+            parallel.ReportChunk(begin, end);
+            parallel.Drain(take);
+        }
+        read_failed = reader.failed();
+    } else {
+        Batch batch;
+        for (const char *color : options.colors) {
+            reporter.Report(color, batch);
+        }
+        take(batch);
+    }
     int status = all_valid ? kExitAllValid : kExitSomeInvalid;
-    if (!out.Flush()) {
+    if (write_failed || std::fflush(stdout) != 0) {
         std::fputs("ombel-parse: cannot write standard output\n", stderr);
         status = kExitUsage;
     }
@@ -590,7 +655,7 @@ int main(int argc, char **argv) {
         status = kExitUsage;
     }
     if (plot != nullptr) {
-        const bool written = ombel::tool::WritePlot(plot, reporter.plot_points());
+        const bool written = ombel::tool::WritePlot(plot, points);
         if (std::fclose(plot) != 0 || !written) {
             std::fprintf(stderr, "ombel-parse: cannot write %s\n", options.plot_path);
             status = kExitUsage;
