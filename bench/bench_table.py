@@ -15,9 +15,9 @@ def medians(path):
 
 def main():
     runs = medians(sys.argv[1])
-    print("| case | parse (ns) | sscanf (ns) | strtod (ns) | from_chars (ns) "
+    print("| case | parse (ns) | fast_float (ns) | parse / fast_float | sscanf (ns) | strtod (ns) | from_chars (ns) "
           "| vs sscanf | vs strtod | vs from_chars | allocations |")
-    print("|---|---:|---:|---:|---:|---:|---:|---:|---:|")
+    print("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|")
     for name, run in runs.items():
         if not name.startswith("parse/"):
             continue
@@ -30,7 +30,9 @@ def main():
         def ratio(counter):
             return f"{run[counter]:.2f}" if counter in run else ""
 
-        print(f"| {case} | {run['real_time']:.1f} | {time_of('sscanf')} | {time_of('strtod')} "
+        against_fast_float = (f"{1 / run['speedup_vs_fast_float']:.2f}" if "speedup_vs_fast_float" in run else "")
+        print(f"| {case} | {run['real_time']:.1f} | {time_of('fast_float')} | {against_fast_float} "
+              f"| {time_of('sscanf')} | {time_of('strtod')} "
               f"| {time_of('from_chars')} | {ratio('speedup_vs_sscanf')} | {ratio('speedup_vs_strtod')} "
               f"| {ratio('speedup_vs_from_chars')} | {run.get('allocs_per_parse', 0):.0f} |")
     validity = runs.get("validity/ValidSpec")

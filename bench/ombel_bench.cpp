@@ -7,10 +7,14 @@
 //   sscanf/NAME      sscanf "%lf/%lf/%lf" (and, where the case needs it, the
 //                    strdup, exchange and second sscanf of the retry)
 //   strtod/NAME      three strtod calls
-//   from_chars/NAME  three bare std::from_chars calls, the floor
+//   from_chars/NAME  three bare std::from_chars calls
+//   fast_float/NAME  three bare fast_float::from_chars calls with the end of
+//                    the value part known: the best conversion a user could
+//                    pick (built with the fast_float header; on the
+//                    '.'-spelled numbers for the decimal-comma cases)
 // and the reporter adds to the parse case the counters speedup_vs_sscanf,
-// speedup_vs_strtod and speedup_vs_from_chars (baseline time over parse
-// time: above 1 means the module is faster). allocs_per_parse and
+// speedup_vs_strtod, speedup_vs_from_chars and speedup_vs_fast_float
+// (baseline time over parse time: above 1 means the module is faster). allocs_per_parse and
 // live_allocs count heap allocations, in a pass outside the timed loop.
 //
 // The de_DE.UTF-8 cases need LOCPATH to name the build's locale folder.
@@ -29,6 +33,10 @@
 
 #include "ombel.h"
 #include "scoped_locale.h"
+
+#if OMBEL_BENCH_WITH_FAST_FLOAT
+#include <fast_float/fast_float.h>
+#endif
 
 // Counting allocator: the C library's malloc family, counted while a
 // counting pass runs.
@@ -81,6 +89,7 @@ struct Case {
     const char *locale;
     std::string spec;     // the whole color string
     bool with_from_chars; // the value part is what from_chars reads: '.' numbers
+    std::string dotted;   // for fast_float: the same numbers written with '.'; empty for none
 };
 
 std::string Spec(const std::string &values) { return std::string(_OmbelCIEXYZ_prefix) + ":" + values; }
@@ -183,6 +192,24 @@ void BenchFromChars(benchmark::State &state, const Case &c) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * c.spec.size()));
 }
 
+#if OMBEL_BENCH_WITH_FAST_FLOAT
+void BenchFastFloat(benchmark::State &state, const Case &c) {
+    const char *values = ValuePart(c.dotted);
+    const char *last = c.dotted.c_str() + c.dotted.size();
+    for (auto _ : state) {
+        double x = 0, y = 0, z = 0;
+        auto r = fast_float::from_chars(values, last, x);
+        r = fast_float::from_chars(r.ptr + 1, last, y);
+        r = fast_float::from_chars(r.ptr + 1, last, z);
+        benchmark::DoNotOptimize(x);
+        benchmark::DoNotOptimize(y);
+        benchmark::DoNotOptimize(z);
+        benchmark::DoNotOptimize(r.ptr);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * c.spec.size()));
+}
+#endif
+
 void BenchValidity(benchmark::State &state) {
     OmbelColor color{};
     color.format = OMBEL_FORMAT_CIEXYZ;
@@ -194,13 +221,18 @@ void BenchValidity(benchmark::State &state) {
 }
 
 std::vector<Case> Cases() {
+    const std::string typical = Spec("0.25/0.5/0.75");
+    const std::string stored = Spec("0.41245643908969226/0.21267285140562253/0.019333979005505805");
     std::vector<Case> cases = {
-        {"typical", "C", Spec("0.25/0.5/0.75"), true},
-        {"17_digits", "C", Spec("0.12345678901234567/0.98765432109876543/0.31415926535897932"), true},
-        {"comma_retry", "C", Spec("0,25/0,5/0,75"), false},
-        {"comma_de_DE", "de_DE.UTF-8", Spec("0,25/0,5/0,75"), false},
-        {"17_digits_de_DE", "de_DE.UTF-8", Spec("0,12345678901234567/0,98765432109876543/0,31415926535897932"), false},
-        {"incomplete_number", "C", Spec("1e/0.5/0"), false},
+        {"typical", "C", typical, true, typical},
+        {"17_digits", "C", stored, true, stored},
+        {"comma_retry", "C", Spec("0,25/0,5/0,75"), false, typical},
+        {"comma_de_DE", "de_DE.UTF-8", Spec("0,25/0,5/0,75"), false, typical},
+        {"17_digits_de_DE", "de_DE.UTF-8", Spec("0,41245643908969226/0,21267285140562253/0,019333979005505805"), false,
+         stored},
+        {"incomplete_number", "C", Spec("1e/0.5/0"), false, ""},
+        {"hexadecimal", "C", Spec("0x1p-2/0x1p-1/0x1.8p-1"), false, ""},
+        {"nan", "C", Spec("nan/0.5/nan"), false, ""},
     };
     // The value part grows from 16 bytes to 1 MiB.
     for (std::size_t size = 16; size <= (std::size_t{1} << 20); size *= 4) {
@@ -208,9 +240,10 @@ std::vector<Case> Cases() {
         for (std::size_t i = 0; digits.size() + 8 < size; ++i) {
             digits += static_cast<char>('0' + (i * 7 + 3) % 10);
         }
-        cases.push_back({"long_digits/" + std::to_string(size), "C", Spec(digits + "/0.5/0.75"), true});
+        const std::string long_digits = Spec(digits + "/0.5/0.75");
+        cases.push_back({"long_digits/" + std::to_string(size), "C", long_digits, true, long_digits});
         const std::string space(size - 13, ' ');
-        cases.push_back({"long_space/" + std::to_string(size), "C", Spec(space + "0.25/0.5/0.75"), false});
+        cases.push_back({"long_space/" + std::to_string(size), "C", Spec(space + "0.25/0.5/0.75"), false, ""});
     }
     return cases;
 }
@@ -218,8 +251,8 @@ std::vector<Case> Cases() {
 // Cases that only the module runs: they fail before any number is read.
 std::vector<Case> ParseOnlyCases() {
     return {
-        {"no_colon", "C", std::string(_OmbelCIEXYZ_prefix) + "0.25/0.5/0.75", false},
-        {"wrong_prefix", "C", std::string(_OmbelCIEXYZ_prefix) + "X:0.25/0.5/0.75", false},
+        {"no_colon", "C", std::string(_OmbelCIEXYZ_prefix) + "0.25/0.5/0.75", false, ""},
+        {"wrong_prefix", "C", std::string(_OmbelCIEXYZ_prefix) + "X:0.25/0.5/0.75", false, ""},
     };
 }
 
@@ -230,6 +263,11 @@ void RegisterAll() {
         if (c.with_from_chars) {
             benchmark::RegisterBenchmark(("from_chars/" + c.name).c_str(), BenchFromChars, c);
         }
+#if OMBEL_BENCH_WITH_FAST_FLOAT
+        if (!c.dotted.empty()) {
+            benchmark::RegisterBenchmark(("fast_float/" + c.name).c_str(), BenchFastFloat, c);
+        }
+#endif
         benchmark::RegisterBenchmark(("parse/" + c.name).c_str(), BenchParse, c);
     }
     for (const Case &c : ParseOnlyCases()) {
@@ -259,7 +297,7 @@ public:
                 baseline_times_[implementation][key] = time;
                 continue;
             }
-            for (const char *baseline : {"sscanf", "strtod", "from_chars"}) {
+            for (const char *baseline : {"sscanf", "strtod", "from_chars", "fast_float"}) {
                 const auto found = baseline_times_[baseline].find(key);
                 if (found != baseline_times_[baseline].end() && time > 0) {
                     run.counters[std::string("speedup_vs_") + baseline] = found->second / time;

@@ -29,18 +29,31 @@ int ScanXYZ(const char *values, OmbelColor *color) {
     return ombel::platform::ScanSlashedTriple(values, &c.XYZ.X, &c.XYZ.Y, &c.XYZ.Z);
 }
 
+// The first colon of the string, when the bytes before it agree with the
+// prefix text over their own length; nullptr otherwise. One pass gives what
+// strchr for the colon and then strncmp over that many bytes would: the walk
+// goes on while the string agrees with the prefix text, and since that text
+// holds no colon (a condition of the framework's), it stops at the string's
+// first colon at the latest; there the leading part has agreed throughout.
+// A string without a colon, a leading part that differs, and one longer
+// than the prefix text all stop elsewhere.
+const char *MatchLeadingPart(const char *spec) {
+    const char *const prefix = _OmbelCIEXYZ_prefix;
+    std::size_t i = 0;
+    while (spec[i] == prefix[i] && spec[i] != '\0') {
+        ++i;
+    }
+    return spec[i] == ':' ? spec + i : nullptr;
+}
+
 // Reads "PREFIX:X/Y/Z". The numbers may use either decimal sign: when they
 // do not scan in full, a copy with '.' and ',' exchanged is scanned instead.
 int CIEXYZ_ParseSpec(const char *spec, OmbelColor *color) {
-    const char *const colon = std::strchr(spec, ':');
+    const char *const colon = MatchLeadingPart(spec);
     if (colon == nullptr) {
         return OMBEL_FAILURE;
     }
-    // The leading part may be the prefix or any leading portion of it.
     const std::size_t leading_length = static_cast<std::size_t>(colon - spec);
-    if (std::strncmp(spec, _OmbelCIEXYZ_prefix, leading_length) != 0) {
-        return OMBEL_FAILURE;
-    }
 
     if (ScanXYZ(spec + leading_length + 1, color) != 3) {
         char *const exchanged = strdup(spec);

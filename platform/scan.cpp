@@ -1,43 +1,24 @@
 // SPDX-License-Identifier: MIT
-// scan.cpp - reads numbers as POSIX formatted input does.
+// scan.cpp - finds numbers as POSIX formatted input does; convert.cpp gives
+// them their values.
 //
 // An input item is the longest run of bytes that begins a strtod subject
 // sequence; an item that does not complete one ("1e", "0x", "nan(ab") is a
-// matching failure. Finding the item is a small recognizer over the bytes,
-// which gathers the digits of a decimal item on its way through it.
-//
-// A complete item converts to exactly what strtod gives for it under the
-// same locale and rounding mode, by the cheapest of three exact ways:
-//   1. digits that fit in 53 bits times or over a power of ten that is
-//      itself exact: one IEEE operation, rounded as strtod rounds in every
-//      rounding mode;
-//   2. other decimal items, when rounding to nearest: with at most 19
-//      significant digits, the Eisel-Lemire algorithm of fast_float on the
-//      digits already gathered; with more, fast_float's parser on the text
-//      (on a '.'-spelled copy on the stack for a multi-byte decimal sign).
-//      Without the fast_float header, std::from_chars on the text instead;
-//   3. strtod for the rest: hexadecimal, infinity, NaN, the rare cases
-//      fast_float leaves undecided, results out of from_chars' range, other
-//      rounding modes, items too long for the stack copy.
+// matching failure. Nearly every number in a color string is plain digits
+// with at most one decimal sign, so that form has a path of its own that
+// reads and converts it in one go; anything else it hands, from the item's
+// start, to the full recognizer: a small walk over the bytes that gathers a
+// decimal item's digits on its way through it.
 
 #include "scan.h"
 
 #include <cctype>
-#include <cerrno>
-#include <cfloat>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <system_error>
 
 #include <langinfo.h>
 
-// The build defines OMBEL_SCAN_WITH_FAST_FLOAT when the header is there.
-#if OMBEL_SCAN_WITH_FAST_FLOAT
-#include <fast_float/fast_float.h>
-#else
-#include <charconv>
-#endif
+#include "convert.h"
 
 namespace ombel::platform {
 namespace {
@@ -196,33 +177,43 @@ const char *EndOfExponent(const char *p, std::int64_t *exponent) {
     return p;
 }
 
-// Decimal digits, read eight at a time where eight bytes remain.
+// Decimal digits, read eight at a time where eight bytes are known to lie
+// before the terminator.
 
-constexpr bool kLittleEndian = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
-
-// Eight bytes as one little-endian word, first byte lowest.
+// Eight bytes as one word, first byte lowest, whatever the byte order.
 std::uint64_t LoadEightBytes(const char *p) {
     std::uint64_t chunk;
     std::memcpy(&chunk, p, sizeof chunk);
+    if constexpr (__BYTE_ORDER__ == __ORDER_BIG_ENDIAN__) {
+        chunk = __builtin_bswap64(chunk);
+    }
     return chunk;
 }
 
-bool AreEightDigits(std::uint64_t chunk) {
-    // A byte is a digit when its high nibble is 3 and adding 6 keeps it so.
-    const std::uint64_t high_nibbles = chunk & 0xF0F0F0F0F0F0F0F0u;
-    const std::uint64_t carried = ((chunk + 0x0606060606060606u) & 0xF0F0F0F0F0F0F0F0u) >> 4;
-    return (high_nibbles | carried) == 0x3333333333333333u;
+// The high bit of each byte of `chunk` that is not a decimal digit, or that
+// follows one that is not: subtracting '0' sets it for a byte below '0',
+// adding 0x46 for one above '9', and a borrow or carry runs only from such a
+// byte to the ones after it.
+std::uint64_t NotDigitBytes(std::uint64_t chunk) {
+    const std::uint64_t below = chunk - 0x3030303030303030u;
+    const std::uint64_t above = chunk + 0x4646464646464646u;
+    return (below | above) & 0x8080808080808080u;
 }
 
-// The value of eight digits, combined pairwise: into 2-digit lanes, then
-// 4-digit lanes, then the whole.
-std::uint64_t EightDigitsValue(std::uint64_t chunk) {
-    chunk -= 0x3030303030303030u;
-    chunk = (chunk & 0x000F000F000F000Fu) * 10 + ((chunk >> 8) & 0x000F000F000F000Fu);
-    chunk = (chunk & 0x000000FF000000FFu) * 100 + ((chunk >> 16) & 0x000000FF000000FFu);
-    chunk = (chunk & 0x000000000000FFFFu) * 10000 + ((chunk >> 32) & 0x000000000000FFFFu);
-    return chunk;
+bool AreEightDigits(std::uint64_t chunk) { return NotDigitBytes(chunk) == 0; }
+
+// The value of eight digit values 0 to 9, one a byte, the first byte the
+// most significant: into 2-digit lanes, then all four at once, each
+// multiplied into place in the high half.
+std::uint64_t LanesValue(std::uint64_t lanes) {
+    constexpr std::uint64_t kMask = 0x000000FF000000FFu;
+    constexpr std::uint64_t kHundredAndMillion = 100 + (std::uint64_t{1000000} << 32);
+    constexpr std::uint64_t kOneAndTenThousand = 1 + (std::uint64_t{10000} << 32);
+    lanes = lanes * 10 + (lanes >> 8);
+    return ((lanes & kMask) * kHundredAndMillion + ((lanes >> 16) & kMask) * kOneAndTenThousand) >> 32;
 }
+
+std::uint64_t EightDigitsValue(std::uint64_t chunk) { return LanesValue(chunk - 0x3030303030303030u); }
 
 constexpr std::uint64_t kNineteenDigits = 1000000000000000000u; // 10^18
 
@@ -231,19 +222,17 @@ constexpr std::uint64_t kNineteenDigits = 1000000000000000000u; // 10^18
 // rest of the string for them costs the common case nothing.
 [[gnu::noinline, gnu::cold]] const char *AccumulateLongRun(const char *p, std::uint64_t *mantissa) {
     std::uint64_t m = *mantissa;
-    if (kLittleEndian) {
-        const char *const end = p + std::strlen(p);
-        while (end - p >= 8) {
-            const std::uint64_t chunk = LoadEightBytes(p);
-            if (!AreEightDigits(chunk)) {
-                break;
-            }
-            p += 8;
-            // With 19 significant digits in, any more make too many, and the
-            // mantissa goes unused: the rest only needs counting.
-            if (m < kNineteenDigits) {
-                m = m * 100000000u + EightDigitsValue(chunk);
-            }
+    const char *const end = p + std::strlen(p);
+    while (end - p >= 8) {
+        const std::uint64_t chunk = LoadEightBytes(p);
+        if (!AreEightDigits(chunk)) {
+            break;
+        }
+        p += 8;
+        // With 19 significant digits in, any more make too many, and the
+        // mantissa goes unused: the rest only needs counting.
+        if (m < kNineteenDigits) {
+            m = m * 100000000u + EightDigitsValue(chunk);
         }
     }
     for (; IsDecimalDigit(*p); ++p) {
@@ -267,22 +256,10 @@ inline const char *AccumulateDigits(const char *p, std::uint64_t *mantissa) {
     return IsDecimalDigit(*p) ? AccumulateLongRun(p, mantissa) : p;
 }
 
-// The value of a decimal item as the recognizer gathers it: its digits as
-// an integer, while there are at most 19 significant ones, and the power of
-// ten that scales them.
-constexpr std::int64_t kMantissaDigits = 19; // as many as any uint64_t holds
-
-struct DecimalDigits {
-    std::uint64_t mantissa = 0; // meaningful only when !too_many_digits
-    std::int64_t exponent = 0;
-    bool too_many_digits = false;
-    const char *decimal_sign = nullptr; // where the item's decimal sign stands
-};
-
 // Whether the digits from `start` to `end` hold more than 19 significant
 // ones: leading zeros, and a decimal sign among them, do not count.
 [[gnu::noinline, gnu::cold]] bool HasTooManyDigits(const char *start, const char *end, std::int64_t digit_count,
-                                                   const DecimalDigits &digits, DecimalSign sign) {
+                                                   const DecimalItem &digits, DecimalSign sign) {
     std::int64_t leading_zeros = 0;
     for (const char *q = start; q != end; ++q) {
         if (q == digits.decimal_sign) {
@@ -298,7 +275,7 @@ struct DecimalDigits {
 
 // Decimal digits with at most one decimal sign among them, at least one
 // digit, then an optional exponent.
-const char *EndOfDecimal(const char *p, DecimalSign sign, DecimalDigits *digits) {
+const char *EndOfDecimal(const char *p, DecimalSign sign, DecimalItem *digits) {
     const char *const start = p;
     std::uint64_t mantissa = 0;
     p = AccumulateDigits(p, &mantissa);
@@ -338,195 +315,41 @@ const char *EndOfDecimal(const char *p, DecimalSign sign, DecimalDigits *digits)
 // A complete item: where it starts and ends, and for a decimal one, its
 // digits.
 struct Item {
-    const char *begin = nullptr;
-    const char *end = nullptr;
-    bool negative = false;
     bool decimal = false;
-    DecimalDigits digits;
+    DecimalItem digits; // begin, end and negative hold for every item
 };
 
 // Recognizes the item at p; false when it is not a complete subject sequence.
 bool RecognizeItem(const char *p, DecimalSign sign, Item *item) {
-    item->begin = p;
+    DecimalItem &d = item->digits;
+    d.begin = p;
     if (*p == '+' || *p == '-') {
-        item->negative = *p == '-';
+        d.negative = *p == '-';
         ++p;
     }
     const bool hexadecimal = p[0] == '0' && LowerAscii(p[1]) == 'x';
     if (!hexadecimal && (IsDecimalDigit(*p) || *p == sign.text[0])) {
         item->decimal = true;
-        item->end = EndOfDecimal(p, sign, &item->digits);
+        d.end = EndOfDecimal(p, sign, &d);
     } else if (hexadecimal) {
-        item->end = EndOfHexadecimal(p, sign);
+        d.end = EndOfHexadecimal(p, sign);
     } else if (LowerAscii(*p) == 'i') {
-        item->end = EndOfInfinity(p);
+        d.end = EndOfInfinity(p);
     } else if (LowerAscii(*p) == 'n') {
-        item->end = EndOfNan(p);
+        d.end = EndOfNan(p);
     }
-    return item->end != nullptr;
+    return d.end != nullptr;
 }
 
-// Way 1. Both operands are exact, so the one rounding of the product or
-// quotient is the correctly rounded value in the current rounding mode, as
-// strtod's. The sign goes on before the operation so that directed rounding
-// sees the signed value.
-
-// 10^0 to 10^22: every power of ten that a double holds exactly.
-constexpr double kExactPowersOfTen[] = {
-    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22,
-};
-constexpr std::int64_t kLargestExactPower = 22;
-constexpr std::uint64_t kLargestExactInteger = std::uint64_t{1} << 53;
-
-bool ConvertExactly(const Item &item, double *value) {
-    const DecimalDigits &d = item.digits;
-    if (d.too_many_digits) {
-        return false;
+// One "%lf" conversion by the full recognizer, of the item at `text`, past
+// its white space.
+[[gnu::noinline]] const char *ScanItemAt(const char *text, DecimalSign sign, double *value) {
+    Item item;
+    if (!RecognizeItem(text, sign, &item)) {
+        return nullptr;
     }
-    if (d.mantissa == 0) {
-        *value = item.negative ? -0.0 : 0.0;
-        return true;
-    }
-    if (d.mantissa > kLargestExactInteger) {
-        return false;
-    }
-    const double sign = item.negative ? -1.0 : 1.0;
-    if (d.exponent < 0) {
-        // The common case: a fraction, with no exponent or a small one.
-        if (d.exponent < -kLargestExactPower) {
-            return false;
-        }
-        *value = sign * static_cast<double>(static_cast<std::int64_t>(d.mantissa)) / kExactPowersOfTen[-d.exponent];
-        return true;
-    }
-    // Move surplus powers of ten into the mantissa while it stays exact.
-    std::uint64_t mantissa = d.mantissa;
-    std::int64_t exponent = d.exponent;
-    while (exponent > kLargestExactPower && mantissa <= kLargestExactInteger / 10) {
-        mantissa *= 10;
-        --exponent;
-    }
-    if (exponent > kLargestExactPower) {
-        return false;
-    }
-    *value = sign * static_cast<double>(static_cast<std::int64_t>(mantissa)) * kExactPowersOfTen[exponent];
-    return true;
-}
-
-// Way 2, for rounding to nearest only.
-
-// Whether the floating-point unit rounds to nearest: under any other mode,
-// one of the two sums differs from 1. The volatile keeps the compiler from
-// working the answer out for the default mode at build time. Cheaper than
-// fegetround, and it asks the very unit that the exact way computes on.
-bool RoundsToNearest() {
-    volatile double tiny = DBL_MIN;
-    const double t = tiny;
-    return 1.0 + t == 1.0 - t;
-}
-
-// The digits already gathered, when they are all the significant ones;
-// fast_float declines the rare cases it cannot decide.
-bool ConvertGathered(const Item &item, double *value) {
-#if OMBEL_SCAN_WITH_FAST_FLOAT
-    if (item.digits.too_many_digits) {
-        return false;
-    }
-    using Double = fast_float::binary_format<double>;
-    const fast_float::adjusted_mantissa rounded =
-        fast_float::compute_float<Double>(item.digits.exponent, item.digits.mantissa);
-    if (rounded.power2 < 0) {
-        return false;
-    }
-    fast_float::to_float(item.negative, rounded, *value);
-    return true;
-#else
-    (void)item;
-    (void)value;
-    return false;
-#endif
-}
-
-// The text itself, for digits too many to gather. Both converters round to
-// nearest, ties to even, always, and take no '+'. fast_float reads any
-// one-byte decimal sign; std::from_chars only '.', so another sign is
-// spelled '.' in a copy on the stack.
-#if OMBEL_SCAN_WITH_FAST_FLOAT
-constexpr bool kReadsAnyOneBytePoint = true;
-#else
-constexpr bool kReadsAnyOneBytePoint = false;
-#endif
-
-bool ReadRoundedToNearest(const char *begin, const char *end, char point, double *value) {
-    double result;
-#if OMBEL_SCAN_WITH_FAST_FLOAT
-    const fast_float::parse_options options(fast_float::chars_format::general, point);
-    const fast_float::from_chars_result outcome = fast_float::from_chars_advanced(begin, end, result, options);
-#else
-    (void)point;
-    const std::from_chars_result outcome = std::from_chars(begin, end, result);
-#endif
-    // Short of the whole item, or out of range (std::from_chars reports it;
-    // strtod then gives the infinity or the tiny value), strtod decides.
-    const bool read_whole = outcome.ec == std::errc() && outcome.ptr == end;
-    if (read_whole) {
-        *value = result;
-    }
-    return read_whole;
-}
-
-constexpr std::size_t kStackCopyLimit = 256;
-
-[[gnu::noinline, gnu::cold]] bool ConvertText(const Item &item, DecimalSign sign, double *value) {
-    const char *begin = item.begin;
-    if (*begin == '+') {
-        ++begin;
-    }
-    const char *const end = item.end;
-    const char *const decimal_sign = item.digits.decimal_sign;
-    if (decimal_sign == nullptr) {
-        return ReadRoundedToNearest(begin, end, '.', value);
-    }
-    if (sign.length == 1 && (sign.text[0] == '.' || kReadsAnyOneBytePoint)) {
-        return ReadRoundedToNearest(begin, end, sign.text[0], value);
-    }
-    const std::size_t before = static_cast<std::size_t>(decimal_sign - begin);
-    const std::size_t after = static_cast<std::size_t>(end - (decimal_sign + sign.length));
-    char copy[kStackCopyLimit];
-    if (before + 1 + after > sizeof copy) {
-        return false;
-    }
-    std::memcpy(copy, begin, before);
-    copy[before] = '.';
-    std::memcpy(copy + before + 1, decimal_sign + sign.length, after);
-    return ReadRoundedToNearest(copy, copy + before + 1 + after, '.', value);
-}
-
-// Way 3: strtod reads exactly a complete subject sequence; errno is the
-// caller's.
-[[gnu::noinline, gnu::cold]] double ConvertWithStrtod(const char *subject) {
-    const int saved_errno = errno;
-    const double value = std::strtod(subject, nullptr);
-    errno = saved_errno;
-    return value;
-}
-
-// Ways 2 and 3, out of line: the exact way takes nearly every number.
-[[gnu::noinline]] double ConvertInexactly(const Item &item, DecimalSign sign) {
-    double value;
-    if (item.decimal && RoundsToNearest() && (ConvertGathered(item, &value) || ConvertText(item, sign, &value))) {
-        return value;
-    }
-    return ConvertWithStrtod(item.begin);
-}
-
-double Convert(const Item &item, DecimalSign sign) {
-    double value;
-    if (item.decimal && ConvertExactly(item, &value)) {
-        return value;
-    }
-    return ConvertInexactly(item, sign);
+    *value = item.decimal ? ConvertDecimal(item.digits, sign) : ConvertWithStrtod(item.digits.begin);
+    return item.digits.end;
 }
 
 // White space before an item: plain spaces are nearly all there is, and a
@@ -541,20 +364,194 @@ inline const char *SkipSpace(const char *text) {
     return text;
 }
 
-// One "%lf" conversion of the item at `text`, past its white space.
-inline const char *ScanItemAt(const char *text, DecimalSign sign, double *value) {
-    Item item;
-    if (!RecognizeItem(text, sign, &item)) {
+// The common paths: the plain form, an optional sign and decimal digits
+// with at most one one-byte decimal sign among them and no exponent, read
+// and converted in one go. Three short numbers after each other, nearly all
+// the strings there are, take the first path; any number it cannot take,
+// and those after it, the second, which reads longer runs eight digits at a
+// time; anything else the full recognizer, from the item's start.
+
+// The plain form with at most seven digits before and seven after the
+// decimal sign (`point`): at most 14 digits fit in 53 bits, so one exact
+// division converts it. Returns the end of the item, or nullptr with *value
+// untouched.
+inline const char *ScanShortPlainDecimal(const char *p, char point, double *value) {
+    const bool negative = *p == '-';
+    if (negative || *p == '+') {
+        ++p;
+    }
+    std::uint64_t mantissa = 0;
+    int whole_digits = 0;
+    for (; whole_digits < 8; ++whole_digits) {
+        const unsigned digit = static_cast<unsigned char>(p[whole_digits]) - unsigned{'0'};
+        if (digit > 9) {
+            break;
+        }
+        mantissa = mantissa * 10 + digit;
+    }
+    p += whole_digits;
+    int fraction_digits = 0;
+    if (*p == point) {
+        ++p;
+        for (; fraction_digits < 8; ++fraction_digits) {
+            const unsigned digit = static_cast<unsigned char>(p[fraction_digits]) - unsigned{'0'};
+            if (digit > 9) {
+                break;
+            }
+            mantissa = mantissa * 10 + digit;
+        }
+        p += fraction_digits;
+    }
+    const char next = static_cast<char>(*p | 0x20); // ASCII letters in lower case
+    if (whole_digits == 8 || fraction_digits == 8 || whole_digits + fraction_digits == 0 || next == 'e' ||
+        next == 'x') {
         return nullptr;
     }
-    *value = Convert(item, sign);
-    return item.end;
+    // The sign goes on before the division (exactly, and keeping -0) so that
+    // directed rounding sees the signed value.
+    const double magnitude = static_cast<double>(static_cast<std::int64_t>(mantissa));
+    *value = (negative ? -magnitude : magnitude) / kExactPowersOfTen[fraction_digits];
+    return p;
+}
+
+// The first path: "%lf/%lf/%lf" while every number is short and plain and
+// only plain spaces come before it. Returns how many numbers it converted;
+// *stop is where the scan is to go on: after the last of them.
+inline int ScanShortPlainTriple(const char *text, char point, double *const members[3], const char **stop) {
+    const char *p = text;
+    int converted = 0;
+#pragma GCC unroll 3
+    for (; converted < 3; ++converted) {
+        const char *q = p;
+        if (converted > 0) {
+            if (*q != '/') {
+                break;
+            }
+            ++q;
+        }
+        while (*q == ' ') {
+            ++q;
+        }
+        const char *const end = ScanShortPlainDecimal(q, point, members[converted]);
+        if (end == nullptr) {
+            break;
+        }
+        p = end;
+    }
+    *stop = p;
+    return converted;
+}
+
+// Where the text ends, measured once and only when the second path needs it.
+class TextEnd {
+public:
+    const char *From(const char *p) {
+        if (end_ == nullptr) {
+            end_ = p + std::strlen(p);
+        }
+        return end_;
+    }
+
+private:
+    const char *end_ = nullptr;
+};
+
+// A run of decimal digits into *mantissa, eight at a time where eight bytes
+// lie before `end` (a fraction's long runs), or one by one (a whole part's
+// short ones), while the item holds at most 19 digits (one more shows there
+// are too many); *digits counts the item's digits.
+template <bool kEightAtATime>
+inline const char *ReadRun(const char *p, const char *end, std::uint64_t *mantissa, std::int64_t *digits) {
+    std::uint64_t m = *mantissa;
+    std::int64_t n = *digits;
+    if constexpr (kEightAtATime) {
+        while (end - p >= 8 && n + 8 <= kMantissaDigits) {
+            const std::uint64_t chunk = LoadEightBytes(p);
+            if (!AreEightDigits(chunk)) {
+                break;
+            }
+            m = m * 100000000u + EightDigitsValue(chunk);
+            p += 8;
+            n += 8;
+        }
+    }
+    for (; n <= kMantissaDigits && IsDecimalDigit(*p); ++p, ++n) {
+        m = m * 10 + static_cast<unsigned>(*p - '0');
+    }
+    *mantissa = m;
+    *digits = n;
+    return p;
+}
+
+// What the items of one scan share: the text's end, and the rounding mode,
+// asked once and only when the second path needs it.
+class ScanContext {
+public:
+    TextEnd text_end;
+    bool RoundsToNearest() {
+        if (rounding_ == Rounding::kUnknown) {
+            rounding_ = platform::RoundsToNearest() ? Rounding::kToNearest : Rounding::kOther;
+        }
+        return rounding_ == Rounding::kToNearest;
+    }
+
+private:
+    enum class Rounding { kUnknown, kToNearest, kOther };
+    Rounding rounding_ = Rounding::kUnknown;
+};
+
+// The second path: the plain form with at most 19 digits in all, converted
+// by one exact division or, for more than 53 bits, Eisel-Lemire. Returns the
+// end of the item, or nullptr with *value untouched for the full recognizer.
+[[gnu::noinline]] const char *ScanPlainDecimal(const char *p, char point, ScanContext *context, double *value) {
+    const bool negative = *p == '-';
+    if (negative || *p == '+') {
+        ++p;
+    }
+    if (!IsDecimalDigit(*p) && *p != point) {
+        return nullptr; // no number of this form: spare the measuring
+    }
+    const char *const end = context->text_end.From(p);
+    std::uint64_t mantissa = 0;
+    std::int64_t digits = 0;
+    p = ReadRun<false>(p, end, &mantissa, &digits);
+    std::int64_t fraction_digits = 0;
+    if (*p == point) {
+        const std::int64_t whole_digits = digits;
+        p = ReadRun<true>(p + 1, end, &mantissa, &digits);
+        fraction_digits = digits - whole_digits;
+    }
+    const char next = static_cast<char>(*p | 0x20); // ASCII letters in lower case
+    if (digits == 0 || digits > kMantissaDigits || next == 'e' || next == 'x') {
+        return nullptr;
+    }
+    if (DivideExactly(negative, mantissa, fraction_digits, value) ||
+        (context->RoundsToNearest() && ConvertToNearest(negative, mantissa, -fraction_digits, value))) {
+        return p;
+    }
+    return nullptr;
+}
+
+// One "%lf" conversion of the item at `text`, past its white space, by the
+// second path or the full recognizer.
+inline const char *ScanItem(const char *text, DecimalSign sign, ScanContext *context, double *value) {
+    if (sign.length == 1) {
+        if (const char *const end = ScanPlainDecimal(text, sign.text[0], context, value); end != nullptr) {
+            return end;
+        }
+    }
+    return ScanItemAt(text, sign, value);
 }
 
 // "%lf/%lf/%lf", telling where it ended.
 inline int ScanTriple(const char *text, DecimalSign sign, double *const members[3], TripleScanEnd *scan_end) {
     const char *p = text;
-    for (int converted = 0; converted < 3; ++converted) {
+    int converted = 0;
+    if (sign.length == 1) {
+        converted = ScanShortPlainTriple(text, sign.text[0], members, &p);
+    }
+    ScanContext context;
+    for (; converted < 3; ++converted) {
         if (converted > 0) {
             if (*p != '/') {
                 *scan_end = {p, true};
@@ -563,7 +560,7 @@ inline int ScanTriple(const char *text, DecimalSign sign, double *const members[
             ++p;
         }
         p = SkipSpace(p);
-        const char *const end = ScanItemAt(p, sign, members[converted]);
+        const char *const end = ScanItem(p, sign, &context, members[converted]);
         if (end == nullptr) {
             *scan_end = {p, false};
             return converted;
@@ -624,7 +621,14 @@ DecimalSign CurrentDecimalSign() {
 }
 
 const char *ScanNumber(const char *text, DecimalSign sign, double *value) {
-    return ScanItemAt(SkipSpace(text), sign, value);
+    text = SkipSpace(text);
+    if (sign.length == 1) {
+        if (const char *const end = ScanShortPlainDecimal(text, sign.text[0], value); end != nullptr) {
+            return end;
+        }
+    }
+    ScanContext context;
+    return ScanItem(text, sign, &context, value);
 }
 
 int ScanSlashedTriple(const char *text, double *first, double *second, double *third) {

@@ -1,0 +1,79 @@
+// SPDX-License-Identifier: MIT
+// convert.h - the platform layer's conversion of a number the scanner has
+// found: exactly what strtod gives for it, under the same locale and in the
+// current rounding mode, by the cheapest of three exact ways:
+//   1. digits that fit in 53 bits times or over a power of ten that is
+//      itself exact: one IEEE operation, rounded as strtod rounds in every
+//      rounding mode (inline here: it takes nearly every number);
+//   2. other decimal items, when rounding to nearest: with at most 19
+//      significant digits, the Eisel-Lemire algorithm of fast_float on the
+//      digits already gathered; with more, fast_float's parser on the text
+//      (on a '.'-spelled copy on the stack for a multi-byte decimal sign).
+//      Without the fast_float header, std::from_chars on the text instead;
+//   3. strtod for the rest: hexadecimal, infinity, NaN, the rare cases
+//      fast_float leaves undecided, results out of from_chars' range, other
+//      rounding modes, items too long for the stack copy.
+// Internal to the platform layer.
+#ifndef OMBEL_PLATFORM_CONVERT_H
+#define OMBEL_PLATFORM_CONVERT_H
+
+#include <cstdint>
+
+#include "scan.h"
+
+namespace ombel::platform {
+
+// As many decimal digits as any uint64_t holds.
+constexpr std::int64_t kMantissaDigits = 19;
+
+// A decimal item as the scanner found it.
+struct DecimalItem {
+    const char *begin = nullptr;        // its first byte: its sign, if it has one
+    const char *end = nullptr;          // the byte after it
+    const char *decimal_sign = nullptr; // where its decimal sign stands; nullptr for none
+    bool negative = false;
+    bool too_many_digits = false; // more than 19 significant digits: the mantissa is unused
+    std::uint64_t mantissa = 0;   // its digits as an integer
+    std::int64_t exponent = 0;    // the power of ten that scales them
+};
+
+// Way 1. 10^0 to 10^22: every power of ten that a double holds exactly.
+inline constexpr double kExactPowersOfTen[] = {
+    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22,
+};
+constexpr std::int64_t kLargestExactPower = 22;
+constexpr std::uint64_t kLargestExactInteger = std::uint64_t{1} << 53;
+
+// The common case of way 1: a fraction, mantissa / 10^fraction_digits. Both
+// operands are exact, so the one rounding of the quotient is the correctly
+// rounded value in the current rounding mode, as strtod's. The sign goes on
+// first (exactly, and keeping -0) so that directed rounding sees the signed
+// value. False,
+// with *value untouched, when an operand would not be exact.
+inline bool DivideExactly(bool negative, std::uint64_t mantissa, std::int64_t fraction_digits, double *value) {
+    if (mantissa > kLargestExactInteger || fraction_digits > kLargestExactPower) {
+        return false;
+    }
+    const double magnitude = static_cast<double>(static_cast<std::int64_t>(mantissa));
+    *value = (negative ? -magnitude : magnitude) / kExactPowersOfTen[fraction_digits];
+    return true;
+}
+
+// Whether the floating-point unit rounds to nearest, as way 2 needs.
+bool RoundsToNearest();
+
+// Way 2 on gathered digits (at most 19 significant ones), for a unit that
+// rounds to nearest; false, with *value untouched, when it cannot decide.
+bool ConvertToNearest(bool negative, std::uint64_t mantissa, std::int64_t exponent, double *value);
+
+// Any decimal item: way 1, 2 or 3.
+double ConvertDecimal(const DecimalItem &item, DecimalSign sign);
+
+// Way 3 for the other items (hexadecimal, infinity, NaN): strtod reads
+// exactly a complete subject sequence. errno is the caller's: it is kept.
+double ConvertWithStrtod(const char *subject);
+
+} // namespace ombel::platform
+
+#endif
