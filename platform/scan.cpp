@@ -371,11 +371,21 @@ inline const char *SkipSpace(const char *text) {
 // and those after it, the second, which reads longer runs eight digits at a
 // time; anything else the full recognizer, from the item's start.
 
+// A plain number whose fraction has run to eight digits: how far the first
+// path read it, for the second to go on from there.
+struct LongFraction {
+    const char *at = nullptr; // after the eighth digit of the fraction
+    std::uint64_t mantissa = 0;
+    std::int64_t digits = 0; // all its digits so far
+    bool negative = false;
+};
+
 // The plain form with at most seven digits before and seven after the
 // decimal sign (`point`): at most 14 digits fit in 53 bits, so one exact
 // division converts it. Returns the end of the item, or nullptr with *value
-// untouched.
-inline const char *ScanShortPlainDecimal(const char *p, char point, double *value) {
+// untouched; then, when the fraction ran to eight digits, *long_fraction
+// tells how far it got.
+inline const char *ScanShortPlainDecimal(const char *p, char point, double *value, LongFraction *long_fraction) {
     const bool negative = *p == '-';
     if (negative || *p == '+') {
         ++p;
@@ -402,9 +412,12 @@ inline const char *ScanShortPlainDecimal(const char *p, char point, double *valu
         }
         p += fraction_digits;
     }
+    if (fraction_digits == 8 && whole_digits < 8) {
+        *long_fraction = {p, mantissa, whole_digits + 8, negative};
+        return nullptr;
+    }
     const char next = static_cast<char>(*p | 0x20); // ASCII letters in lower case
-    if (whole_digits == 8 || fraction_digits == 8 || whole_digits + fraction_digits == 0 || next == 'e' ||
-        next == 'x') {
+    if (whole_digits == 8 || whole_digits + fraction_digits == 0 || next == 'e' || next == 'x') {
         return nullptr;
     }
     // The sign goes on before the division (exactly, and keeping -0) so that
@@ -412,34 +425,6 @@ inline const char *ScanShortPlainDecimal(const char *p, char point, double *valu
     const double magnitude = static_cast<double>(static_cast<std::int64_t>(mantissa));
     *value = (negative ? -magnitude : magnitude) / kExactPowersOfTen[fraction_digits];
     return p;
-}
-
-// The first path: "%lf/%lf/%lf" while every number is short and plain and
-// only plain spaces come before it. Returns how many numbers it converted;
-// *stop is where the scan is to go on: after the last of them.
-inline int ScanShortPlainTriple(const char *text, char point, double *const members[3], const char **stop) {
-    const char *p = text;
-    int converted = 0;
-#pragma GCC unroll 3
-    for (; converted < 3; ++converted) {
-        const char *q = p;
-        if (converted > 0) {
-            if (*q != '/') {
-                break;
-            }
-            ++q;
-        }
-        while (*q == ' ') {
-            ++q;
-        }
-        const char *const end = ScanShortPlainDecimal(q, point, members[converted]);
-        if (end == nullptr) {
-            break;
-        }
-        p = end;
-    }
-    *stop = p;
-    return converted;
 }
 
 // Where the text ends, measured once and only when the second path needs it.
@@ -532,6 +517,63 @@ private:
     return nullptr;
 }
 
+// The second path, going on with a number the first found to have a long
+// fraction. Returns the end of the item, or nullptr with *value untouched
+// for the full recognizer.
+[[gnu::noinline]] const char *FinishLongFraction(const LongFraction &read, ScanContext *context, double *value) {
+    std::uint64_t mantissa = read.mantissa;
+    std::int64_t digits = read.digits;
+    const char *const p = ReadRun<true>(read.at, context->text_end.From(read.at), &mantissa, &digits);
+    const std::int64_t fraction_digits = 8 + (digits - read.digits);
+    const char next = static_cast<char>(*p | 0x20); // ASCII letters in lower case
+    if (digits > kMantissaDigits || next == 'e' || next == 'x') {
+        return nullptr;
+    }
+    if (DivideExactly(read.negative, mantissa, fraction_digits, value) ||
+        (context->RoundsToNearest() && ConvertToNearest(read.negative, mantissa, -fraction_digits, value))) {
+        return p;
+    }
+    return nullptr;
+}
+
+// The first path: "%lf/%lf/%lf" while every number is short and plain and
+// only plain spaces come before it; a number with a long fraction it hands
+// to the second path to finish, and stops. Returns how many numbers were
+// converted; *stop is where the scan is to go on: after the last of them.
+inline int ScanShortPlainTriple(const char *text, char point, ScanContext *context, double *const members[3],
+                                const char **stop) {
+    const char *p = text;
+    int converted = 0;
+#pragma GCC unroll 3
+    for (; converted < 3; ++converted) {
+        const char *q = p;
+        if (converted > 0) {
+            if (*q != '/') {
+                break;
+            }
+            ++q;
+        }
+        while (*q == ' ') {
+            ++q;
+        }
+        LongFraction long_fraction;
+        const char *const end = ScanShortPlainDecimal(q, point, members[converted], &long_fraction);
+        if (end == nullptr) {
+            if (long_fraction.at != nullptr) {
+                if (const char *const finished = FinishLongFraction(long_fraction, context, members[converted]);
+                    finished != nullptr) {
+                    p = finished;
+                    ++converted;
+                }
+            }
+            break;
+        }
+        p = end;
+    }
+    *stop = p;
+    return converted;
+}
+
 // One "%lf" conversion of the item at `text`, past its white space, by the
 // second path or the full recognizer.
 inline const char *ScanItem(const char *text, DecimalSign sign, ScanContext *context, double *value) {
@@ -543,14 +585,11 @@ inline const char *ScanItem(const char *text, DecimalSign sign, ScanContext *con
     return ScanItemAt(text, sign, value);
 }
 
-// "%lf/%lf/%lf", telling where it ended.
-inline int ScanTriple(const char *text, DecimalSign sign, double *const members[3], TripleScanEnd *scan_end) {
-    const char *p = text;
-    int converted = 0;
-    if (sign.length == 1) {
-        converted = ScanShortPlainTriple(text, sign.text[0], members, &p);
-    }
-    ScanContext context;
+// The rest of a "%lf/%lf/%lf" scan, from the `converted`-th number on, at
+// p: each number by the second path or the full recognizer. Out of line, so
+// that the first path's function stays small.
+[[gnu::noinline]] int ScanRest(const char *p, int converted, DecimalSign sign, ScanContext *context,
+                               double *const members[3], TripleScanEnd *scan_end) {
     for (; converted < 3; ++converted) {
         if (converted > 0) {
             if (*p != '/') {
@@ -560,7 +599,7 @@ inline int ScanTriple(const char *text, DecimalSign sign, double *const members[
             ++p;
         }
         p = SkipSpace(p);
-        const char *const end = ScanItem(p, sign, &context, members[converted]);
+        const char *const end = ScanItem(p, sign, context, members[converted]);
         if (end == nullptr) {
             *scan_end = {p, false};
             return converted;
@@ -569,6 +608,22 @@ inline int ScanTriple(const char *text, DecimalSign sign, double *const members[
     }
     *scan_end = {p, false};
     return 3;
+}
+
+// "%lf/%lf/%lf", telling where it ended: the first path while it can, then
+// the rest.
+inline int ScanTriple(const char *text, DecimalSign sign, double *const members[3], TripleScanEnd *scan_end) {
+    const char *p = text;
+    int converted = 0;
+    ScanContext context;
+    if (sign.length == 1) {
+        converted = ScanShortPlainTriple(text, sign.text[0], &context, members, &p);
+        if (converted == 3) {
+            *scan_end = {p, false};
+            return 3;
+        }
+    }
+    return ScanRest(p, converted, sign, &context, members, scan_end);
 }
 
 // The explaining walk mirrors RecognizeItem part by part, keeping where
@@ -622,12 +677,18 @@ DecimalSign CurrentDecimalSign() {
 
 const char *ScanNumber(const char *text, DecimalSign sign, double *value) {
     text = SkipSpace(text);
+    ScanContext context;
     if (sign.length == 1) {
-        if (const char *const end = ScanShortPlainDecimal(text, sign.text[0], value); end != nullptr) {
+        LongFraction long_fraction;
+        if (const char *const end = ScanShortPlainDecimal(text, sign.text[0], value, &long_fraction); end != nullptr) {
             return end;
         }
+        if (long_fraction.at != nullptr) {
+            if (const char *const end = FinishLongFraction(long_fraction, &context, value); end != nullptr) {
+                return end;
+            }
+        }
     }
-    ScanContext context;
     return ScanItem(text, sign, &context, value);
 }
 

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The scanner's conversion against strtod, bit for bit: every conversion
-// path (exact small case, correctly rounded converter, strtod) on generated
-// numbers and on the hard cases, under each locale and each rounding mode.
+// path (the common paths for plain numbers, exact small case, correctly
+// rounded converter, strtod) on generated numbers and on the hard cases,
+// alone and as each member of a triple, under each locale and each rounding
+// mode.
 #include <cctype>
 #include <cfenv>
 #include <cstdlib>
@@ -121,6 +123,39 @@ const std::vector<std::string> kHardCases = {
     "9313446463250210747e-188",
     "9266852287701459753e-169",
     "9797296344114496101e-160",
+    // Where the common paths hand over: seven and eight digits before and
+    // after the decimal sign (the short path's runs), 14 and 15 digits, two
+    // eight-digit chunks, the 19th and 20th digit, 2^53, 22 and 23 fraction
+    // digits, a sign, an exponent after plain digits.
+    "1234567.5",
+    "12345678.5",
+    "0.1234567",
+    "0.12345678",
+    "1234567.1234567",
+    "1234567.12345678",
+    "0.1234567890123456",
+    "0.12345678901234567",
+    ".12345678901234567",
+    "-0.41245643908969226",
+    "+0.019333979005505805",
+    "1.234567890123456789",
+    "1.2345678901234567891",
+    "0.1234567890123456789",
+    "0.9007199254740992",
+    "0.9007199254740993",
+    "9007199254740992.0",
+    "900719925474099.3",
+    "0.0000000000000000000001",
+    "0.00000000000000000000001",
+    "1.0000000000000000000001",
+    "-0.25",
+    "+0.25",
+    "-0.0000001",
+    ".5",
+    "5.",
+    "0.25e1",
+    "12345678e-3",
+    "0.12345678e2",
     // Forms only strtod converts.
     "0x1p-1074",
     "0x1.fffffffffffffp1023",
@@ -244,6 +279,21 @@ TEST_P(ConversionDifferential, BitIdenticalToStrtod) {
             ADD_FAILURE() << text << " rounding " << rounding.name << ": strtod " << expected << " (bits " << std::hex
                           << Bits(expected) << "), scanner " << (end == nullptr ? "failed" : "") << actual << " (bits "
                           << Bits(actual) << std::dec << ")";
+            if (++failures == 10) {
+                break;
+            }
+            continue;
+        }
+        // The same number as each member of a triple: first, in the middle
+        // and last, near the end of the string, where reads eight bytes at
+        // a time must stop.
+        const std::string triple = text + "/" + text + "/" + text;
+        double members[3] = {0, 0, 0};
+        const int converted = ombel::platform::ScanSlashedTriple(triple.c_str(), &members[0], &members[1], &members[2]);
+        if (converted != 3 || Bits(members[0]) != Bits(expected) || Bits(members[1]) != Bits(expected) ||
+            Bits(members[2]) != Bits(expected)) {
+            ADD_FAILURE() << triple << " rounding " << rounding.name << ": " << converted << " members, strtod "
+                          << expected << ", scanner " << members[0] << " " << members[1] << " " << members[2];
             if (++failures == 10) {
                 break;
             }
