@@ -217,12 +217,27 @@ std::uint64_t EightDigitsValue(std::uint64_t chunk) { return LanesValue(chunk - 
 
 constexpr std::uint64_t kNineteenDigits = 1000000000000000000u; // 10^18
 
+// Where the text ends, measured once and only when a run of digits long
+// enough to read eight at a time needs it.
+class TextEnd {
+public:
+    const char *From(const char *p) {
+        if (end_ == nullptr) {
+            end_ = p + std::strlen(p);
+        }
+        return end_;
+    }
+
+private:
+    const char *end_ = nullptr;
+};
+
 // Continues a run of more than eight digits, eight at a time while eight
 // bytes remain before the terminator. Such runs are rare, so measuring the
 // rest of the string for them costs the common case nothing.
-[[gnu::noinline, gnu::cold]] const char *AccumulateLongRun(const char *p, std::uint64_t *mantissa) {
+[[gnu::noinline, gnu::cold]] const char *AccumulateHandover(const char *p, std::uint64_t *mantissa, TextEnd *text_end) {
     std::uint64_t m = *mantissa;
-    const char *const end = p + std::strlen(p);
+    const char *const end = text_end->From(p);
     while (end - p >= 8) {
         const std::uint64_t chunk = LoadEightBytes(p);
         if (!AreEightDigits(chunk)) {
@@ -245,7 +260,7 @@ constexpr std::uint64_t kNineteenDigits = 1000000000000000000u; // 10^18
 // Accumulates a run of decimal digits into *mantissa, wrapping on overflow:
 // the caller counts the digits and discards a mantissa that cannot hold
 // them. Most runs end within eight digits, so those go one by one.
-inline const char *AccumulateDigits(const char *p, std::uint64_t *mantissa) {
+inline const char *AccumulateDigits(const char *p, std::uint64_t *mantissa, TextEnd *text_end) {
     std::uint64_t m = *mantissa;
     const char *const short_run_end = p + 8;
     while (p != short_run_end && IsDecimalDigit(*p)) {
@@ -253,7 +268,7 @@ inline const char *AccumulateDigits(const char *p, std::uint64_t *mantissa) {
         ++p;
     }
     *mantissa = m;
-    return IsDecimalDigit(*p) ? AccumulateLongRun(p, mantissa) : p;
+    return IsDecimalDigit(*p) ? AccumulateHandover(p, mantissa, text_end) : p;
 }
 
 // Whether the digits from `start` to `end` hold more than 19 significant
@@ -275,10 +290,10 @@ inline const char *AccumulateDigits(const char *p, std::uint64_t *mantissa) {
 
 // Decimal digits with at most one decimal sign among them, at least one
 // digit, then an optional exponent.
-const char *EndOfDecimal(const char *p, DecimalSign sign, DecimalItem *digits) {
+const char *EndOfDecimal(const char *p, DecimalSign sign, DecimalItem *digits, TextEnd *text_end) {
     const char *const start = p;
     std::uint64_t mantissa = 0;
-    p = AccumulateDigits(p, &mantissa);
+    p = AccumulateDigits(p, &mantissa, text_end);
     std::int64_t digit_count = p - start;
     std::int64_t fraction_digits = 0;
     switch (MatchDecimalSign(p, sign)) {
@@ -288,7 +303,7 @@ const char *EndOfDecimal(const char *p, DecimalSign sign, DecimalItem *digits) {
             digits->decimal_sign = p;
             p += sign.length;
             const char *const fraction = p;
-            p = AccumulateDigits(p, &mantissa);
+            p = AccumulateDigits(p, &mantissa, text_end);
             fraction_digits = p - fraction;
             digit_count += fraction_digits;
             break;
@@ -320,7 +335,7 @@ struct Item {
 };
 
 // Recognizes the item at p; false when it is not a complete subject sequence.
-bool RecognizeItem(const char *p, DecimalSign sign, Item *item) {
+bool RecognizeItem(const char *p, DecimalSign sign, Item *item, TextEnd *text_end) {
     DecimalItem &d = item->digits;
     d.begin = p;
     if (*p == '+' || *p == '-') {
@@ -330,7 +345,7 @@ bool RecognizeItem(const char *p, DecimalSign sign, Item *item) {
     const bool hexadecimal = p[0] == '0' && LowerAscii(p[1]) == 'x';
     if (!hexadecimal && (IsDecimalDigit(*p) || *p == sign.text[0])) {
         item->decimal = true;
-        d.end = EndOfDecimal(p, sign, &d);
+        d.end = EndOfDecimal(p, sign, &d, text_end);
     } else if (hexadecimal) {
         d.end = EndOfHexadecimal(p, sign);
     } else if (LowerAscii(*p) == 'i') {
@@ -343,21 +358,46 @@ bool RecognizeItem(const char *p, DecimalSign sign, Item *item) {
 
 // One "%lf" conversion by the full recognizer, of the item at `text`, past
 // its white space.
-[[gnu::noinline]] const char *ScanItemAt(const char *text, DecimalSign sign, double *value) {
+inline const char *ScanItemAt(const char *text, DecimalSign sign, TextEnd *text_end, double *value) {
     Item item;
-    if (!RecognizeItem(text, sign, &item)) {
+    if (!RecognizeItem(text, sign, &item, text_end)) {
         return nullptr;
     }
     *value = item.decimal ? ConvertDecimal(item.digits, sign) : ConvertWithStrtod(item.digits.begin);
     return item.digits.end;
 }
 
-// White space before an item: plain spaces are nearly all there is, and a
-// loop of one comparison takes long runs of them at twice IsSpace's pace.
-inline const char *SkipSpace(const char *text) {
-    while (*text == ' ') {
-        ++text;
+// White space before an item. Plain spaces are nearly all there is: a
+// few go one by one, a long run eight at a time where eight bytes lie
+// before the terminator, and only other bytes need IsSpace.
+[[gnu::noinline]] const char *SkipLongSpaceRun(const char *p, TextEnd *text_end) {
+    constexpr std::uint64_t kEightSpaces = 0x2020202020202020u;
+    const char *const end = text_end->From(p);
+    while (end - p >= 8) {
+        std::uint64_t chunk;
+        std::memcpy(&chunk, p, sizeof chunk);
+        if (chunk != kEightSpaces) {
+            break;
+        }
+        p += 8;
     }
+    while (*p == ' ') {
+        ++p;
+    }
+    return p;
+}
+
+inline const char *SkipPlainSpaces(const char *p, TextEnd *text_end) {
+    for (int i = 0; i < 8; ++i, ++p) {
+        if (*p != ' ') {
+            return p;
+        }
+    }
+    return SkipLongSpaceRun(p, text_end);
+}
+
+inline const char *SkipSpace(const char *text, TextEnd *text_end) {
+    text = SkipPlainSpaces(text, text_end);
     while (IsSpace(*text)) {
         ++text;
     }
@@ -371,21 +411,33 @@ inline const char *SkipSpace(const char *text) {
 // and those after it, the second, which reads longer runs eight digits at a
 // time; anything else the full recognizer, from the item's start.
 
-// A plain number whose fraction has run to eight digits: how far the first
-// path read it, for the second to go on from there.
-struct LongFraction {
-    const char *at = nullptr; // after the eighth digit of the fraction
+// What the first path leaves to the others, and why.
+struct Handover {
+    enum Kind {
+        kNone,         // nothing: the item was converted, or a '/' was missing before it
+        kOtherForm,    // not the plain form: the full recognizer's
+        kNoNumber,     // plain digits with an incomplete exponent ("1e", "1e+"): a matching failure
+        kLongWhole,    // a whole part of eight digits or more: the second path's
+        kLongFraction, // a fraction of eight digits or more: the second path goes on from `at`
+    };
+    Kind kind = kNone;
+    // For a long fraction: the item's first byte (its sign, if it has one),
+    // its decimal sign, the byte after its eighth fraction digit, and the
+    // digits so far.
+    const char *begin = nullptr;
+    const char *point_at = nullptr;
+    const char *at = nullptr;
     std::uint64_t mantissa = 0;
-    std::int64_t digits = 0; // all its digits so far
+    std::int64_t digits = 0;
     bool negative = false;
 };
 
 // The plain form with at most seven digits before and seven after the
 // decimal sign (`point`): at most 14 digits fit in 53 bits, so one exact
 // division converts it. Returns the end of the item, or nullptr with *value
-// untouched; then, when the fraction ran to eight digits, *long_fraction
-// tells how far it got.
-inline const char *ScanShortPlainDecimal(const char *p, char point, double *value, LongFraction *long_fraction) {
+// untouched and *handover telling why.
+inline const char *ScanShortPlainDecimal(const char *p, char point, double *value, Handover *handover) {
+    const char *const begin = p;
     const bool negative = *p == '-';
     if (negative || *p == '+') {
         ++p;
@@ -401,6 +453,7 @@ inline const char *ScanShortPlainDecimal(const char *p, char point, double *valu
     }
     p += whole_digits;
     int fraction_digits = 0;
+    const char *const point_at = p;
     if (*p == point) {
         ++p;
         for (; fraction_digits < 8; ++fraction_digits) {
@@ -413,11 +466,26 @@ inline const char *ScanShortPlainDecimal(const char *p, char point, double *valu
         p += fraction_digits;
     }
     if (fraction_digits == 8 && whole_digits < 8) {
-        *long_fraction = {p, mantissa, whole_digits + 8, negative};
+        *handover = {Handover::kLongFraction, begin, point_at, p, mantissa, whole_digits + 8, negative};
+        return nullptr;
+    }
+    if (whole_digits == 8) {
+        handover->kind = Handover::kLongWhole;
         return nullptr;
     }
     const char next = static_cast<char>(*p | 0x20); // ASCII letters in lower case
-    if (whole_digits == 8 || whole_digits + fraction_digits == 0 || next == 'e' || next == 'x') {
+    if (whole_digits + fraction_digits == 0 || next == 'x') {
+        handover->kind = Handover::kOtherForm;
+        return nullptr;
+    }
+    if (next == 'e') {
+        // Digits, then an exponent letter: an exponent without digits makes
+        // the item incomplete; a complete one is the full recognizer's.
+        const char *exponent = p + 1;
+        if (*exponent == '+' || *exponent == '-') {
+            ++exponent;
+        }
+        handover->kind = IsDecimalDigit(*exponent) ? Handover::kOtherForm : Handover::kNoNumber;
         return nullptr;
     }
     // The sign goes on before the division (exactly, and keeping -0) so that
@@ -427,29 +495,16 @@ inline const char *ScanShortPlainDecimal(const char *p, char point, double *valu
     return p;
 }
 
-// Where the text ends, measured once and only when the second path needs it.
-class TextEnd {
-public:
-    const char *From(const char *p) {
-        if (end_ == nullptr) {
-            end_ = p + std::strlen(p);
-        }
-        return end_;
-    }
-
-private:
-    const char *end_ = nullptr;
-};
-
 // A run of decimal digits into *mantissa, eight at a time where eight bytes
 // lie before `end` (a fraction's long runs), or one by one (a whole part's
 // short ones), while the item holds at most 19 digits (one more shows there
 // are too many); *digits counts the item's digits.
 template <bool kEightAtATime>
-inline const char *ReadRun(const char *p, const char *end, std::uint64_t *mantissa, std::int64_t *digits) {
+inline const char *ReadRun(const char *p, TextEnd *text_end, std::uint64_t *mantissa, std::int64_t *digits) {
     std::uint64_t m = *mantissa;
     std::int64_t n = *digits;
     if constexpr (kEightAtATime) {
+        const char *const end = text_end->From(p);
         while (end - p >= 8 && n + 8 <= kMantissaDigits) {
             const std::uint64_t chunk = LoadEightBytes(p);
             if (!AreEightDigits(chunk)) {
@@ -472,6 +527,8 @@ inline const char *ReadRun(const char *p, const char *end, std::uint64_t *mantis
 // asked once and only when the second path needs it.
 class ScanContext {
 public:
+    explicit ScanContext(DecimalSign sign) : sign(sign) {}
+    const DecimalSign sign;
     TextEnd text_end;
     bool RoundsToNearest() {
         if (rounding_ == Rounding::kUnknown) {
@@ -485,63 +542,77 @@ private:
     Rounding rounding_ = Rounding::kUnknown;
 };
 
-// The second path: the plain form with at most 19 digits in all, converted
-// by one exact division or, for more than 53 bits, Eisel-Lemire. Returns the
-// end of the item, or nullptr with *value untouched for the full recognizer.
+// The value of a complete plain item: one exact division, Eisel-Lemire when
+// rounding to nearest, or the converter's other ways for the rest (a case
+// Eisel-Lemire leaves undecided, another rounding mode, no fast_float).
+inline double ConvertPlain(const DecimalItem &item, ScanContext *context) {
+    double value;
+    if (DivideExactly(item.negative, item.mantissa, -item.exponent, &value) ||
+        (context->RoundsToNearest() && ConvertToNearest(item.negative, item.mantissa, item.exponent, &value))) {
+        return value;
+    }
+    return ConvertDecimal(item, context->sign);
+}
+
+// The second path: the plain form with at most 19 digits in all. Returns
+// the end of the item, or nullptr with *value untouched for the full
+// recognizer when the item is not of this form.
 [[gnu::noinline]] const char *ScanPlainDecimal(const char *p, char point, ScanContext *context, double *value) {
-    const bool negative = *p == '-';
-    if (negative || *p == '+') {
+    DecimalItem item;
+    item.begin = p;
+    item.negative = *p == '-';
+    if (item.negative || *p == '+') {
         ++p;
     }
     if (!IsDecimalDigit(*p) && *p != point) {
-        return nullptr; // no number of this form: spare the measuring
+        return nullptr;
     }
-    const char *const end = context->text_end.From(p);
-    std::uint64_t mantissa = 0;
     std::int64_t digits = 0;
-    p = ReadRun<false>(p, end, &mantissa, &digits);
-    std::int64_t fraction_digits = 0;
+    p = ReadRun<false>(p, &context->text_end, &item.mantissa, &digits);
     if (*p == point) {
+        item.decimal_sign = p;
         const std::int64_t whole_digits = digits;
-        p = ReadRun<true>(p + 1, end, &mantissa, &digits);
-        fraction_digits = digits - whole_digits;
+        p = ReadRun<true>(p + 1, &context->text_end, &item.mantissa, &digits);
+        item.exponent = whole_digits - digits;
     }
     const char next = static_cast<char>(*p | 0x20); // ASCII letters in lower case
     if (digits == 0 || digits > kMantissaDigits || next == 'e' || next == 'x') {
         return nullptr;
     }
-    if (DivideExactly(negative, mantissa, fraction_digits, value) ||
-        (context->RoundsToNearest() && ConvertToNearest(negative, mantissa, -fraction_digits, value))) {
-        return p;
-    }
-    return nullptr;
+    item.end = p;
+    *value = ConvertPlain(item, context);
+    return p;
 }
 
 // The second path, going on with a number the first found to have a long
-// fraction. Returns the end of the item, or nullptr with *value untouched
-// for the full recognizer.
-[[gnu::noinline]] const char *FinishLongFraction(const LongFraction &read, ScanContext *context, double *value) {
-    std::uint64_t mantissa = read.mantissa;
+// fraction; when it is not of the plain form after all (more digits, an
+// exponent), the full recognizer reads it from its start. Returns the end of
+// the item, or nullptr with *value untouched when it is no number.
+[[gnu::noinline]] const char *FinishLongFraction(const Handover &read, ScanContext *context, double *value) {
+    DecimalItem item;
+    item.begin = read.begin;
+    item.decimal_sign = read.point_at;
+    item.negative = read.negative;
+    item.mantissa = read.mantissa;
     std::int64_t digits = read.digits;
-    const char *const p = ReadRun<true>(read.at, context->text_end.From(read.at), &mantissa, &digits);
-    const std::int64_t fraction_digits = 8 + (digits - read.digits);
+    const char *const p = ReadRun<true>(read.at, &context->text_end, &item.mantissa, &digits);
     const char next = static_cast<char>(*p | 0x20); // ASCII letters in lower case
     if (digits > kMantissaDigits || next == 'e' || next == 'x') {
-        return nullptr;
+        return ScanItemAt(read.begin, context->sign, &context->text_end, value);
     }
-    if (DivideExactly(read.negative, mantissa, fraction_digits, value) ||
-        (context->RoundsToNearest() && ConvertToNearest(read.negative, mantissa, -fraction_digits, value))) {
-        return p;
-    }
-    return nullptr;
+    item.end = p;
+    item.exponent = -(8 + (digits - read.digits));
+    *value = ConvertPlain(item, context);
+    return p;
 }
 
 // The first path: "%lf/%lf/%lf" while every number is short and plain and
 // only plain spaces come before it; a number with a long fraction it hands
 // to the second path to finish, and stops. Returns how many numbers were
-// converted; *stop is where the scan is to go on: after the last of them.
+// converted; *stop is where the scan is to go on: after the last of them,
+// or at the start of the item *handover tells of.
 inline int ScanShortPlainTriple(const char *text, char point, ScanContext *context, double *const members[3],
-                                const char **stop) {
+                                const char **stop, Handover *handover) {
     const char *p = text;
     int converted = 0;
 #pragma GCC unroll 3
@@ -553,18 +624,25 @@ inline int ScanShortPlainTriple(const char *text, char point, ScanContext *conte
             }
             ++q;
         }
-        while (*q == ' ') {
-            ++q;
+        q = SkipPlainSpaces(q, &context->text_end);
+        const char *const end = ScanShortPlainDecimal(q, point, members[converted], handover);
+        if (end == nullptr && handover->kind == Handover::kOtherForm && IsSpace(*q)) {
+            handover->kind = Handover::kNone; // white space other than spaces: the rest skips it
+            break;
         }
-        LongFraction long_fraction;
-        const char *const end = ScanShortPlainDecimal(q, point, members[converted], &long_fraction);
         if (end == nullptr) {
-            if (long_fraction.at != nullptr) {
-                if (const char *const finished = FinishLongFraction(long_fraction, context, members[converted]);
+            if (handover->kind == Handover::kLongFraction) {
+                if (const char *const finished = FinishLongFraction(*handover, context, members[converted]);
                     finished != nullptr) {
                     p = finished;
                     ++converted;
+                    handover->kind = Handover::kNone;
+                } else {
+                    handover->kind = Handover::kNoNumber;
                 }
+            }
+            if (handover->kind != Handover::kNone) {
+                p = q; // the item's start, where the rest goes on or the scan ends
             }
             break;
         }
@@ -574,32 +652,61 @@ inline int ScanShortPlainTriple(const char *text, char point, ScanContext *conte
     return converted;
 }
 
-// One "%lf" conversion of the item at `text`, past its white space, by the
-// second path or the full recognizer.
-inline const char *ScanItem(const char *text, DecimalSign sign, ScanContext *context, double *value) {
-    if (sign.length == 1) {
-        if (const char *const end = ScanPlainDecimal(text, sign.text[0], context, value); end != nullptr) {
+// The rest of one "%lf" conversion, of the item at `text` that the first
+// path handed over.
+inline const char *ScanHandedOver(const char *text, const Handover &handover, ScanContext *context, double *value) {
+    switch (handover.kind) {
+        case Handover::kLongFraction:
+            return FinishLongFraction(handover, context, value);
+        case Handover::kNoNumber:
+            return nullptr;
+        case Handover::kLongWhole:
+            if (const char *const end = ScanPlainDecimal(text, context->sign.text[0], context, value); end != nullptr) {
+                return end;
+            }
+            break;
+        case Handover::kNone:
+        case Handover::kOtherForm:
+            break;
+    }
+    return ScanItemAt(text, context->sign, &context->text_end, value);
+}
+
+// One "%lf" conversion of the item at `text`, past its white space: the
+// first path, then whichever it hands the item to.
+inline const char *ScanItem(const char *text, ScanContext *context, double *value) {
+    Handover handover;
+    if (context->sign.length == 1) {
+        if (const char *const end = ScanShortPlainDecimal(text, context->sign.text[0], value, &handover);
+            end != nullptr) {
             return end;
         }
     }
-    return ScanItemAt(text, sign, value);
+    return ScanHandedOver(text, handover, context, value);
 }
 
 // The rest of a "%lf/%lf/%lf" scan, from the `converted`-th number on, at
-// p: each number by the second path or the full recognizer. Out of line, so
-// that the first path's function stays small.
-[[gnu::noinline]] int ScanRest(const char *p, int converted, DecimalSign sign, ScanContext *context,
-                               double *const members[3], TripleScanEnd *scan_end) {
+// p, where the first path stopped: after the last number it converted, or
+// at the start of the item `handover` tells of. Out of line, so that the
+// first path's function stays small.
+[[gnu::noinline]] int ScanRest(const char *p, int converted, ScanContext *context, double *const members[3],
+                               Handover handover, TripleScanEnd *scan_end) {
     for (; converted < 3; ++converted) {
-        if (converted > 0) {
-            if (*p != '/') {
-                *scan_end = {p, true};
-                return converted;
+        const char *end = nullptr;
+        if (handover.kind != Handover::kNone) {
+            end = ScanHandedOver(p, handover, context, members[converted]);
+            handover.kind = Handover::kNone;
+        } else {
+            if (converted > 0) {
+                if (*p != '/') {
+                    *scan_end = {p, true};
+                    return converted;
+                }
+                ++p;
             }
-            ++p;
+            p = SkipSpace(p, &context->text_end);
+            end = ScanItem(p, context, members[converted]);
         }
-        p = SkipSpace(p);
-        const char *const end = ScanItem(p, sign, context, members[converted]);
         if (end == nullptr) {
             *scan_end = {p, false};
             return converted;
@@ -615,15 +722,20 @@ inline const char *ScanItem(const char *text, DecimalSign sign, ScanContext *con
 inline int ScanTriple(const char *text, DecimalSign sign, double *const members[3], TripleScanEnd *scan_end) {
     const char *p = text;
     int converted = 0;
-    ScanContext context;
+    ScanContext context(sign);
+    Handover handover;
     if (sign.length == 1) {
-        converted = ScanShortPlainTriple(text, sign.text[0], &context, members, &p);
+        converted = ScanShortPlainTriple(text, sign.text[0], &context, members, &p, &handover);
         if (converted == 3) {
             *scan_end = {p, false};
             return 3;
         }
+        if (handover.kind == Handover::kNoNumber) {
+            *scan_end = {p, false};
+            return converted;
+        }
     }
-    return ScanRest(p, converted, sign, &context, members, scan_end);
+    return ScanRest(p, converted, &context, members, handover, scan_end);
 }
 
 // The explaining walk mirrors RecognizeItem part by part, keeping where
@@ -676,20 +788,8 @@ DecimalSign CurrentDecimalSign() {
 }
 
 const char *ScanNumber(const char *text, DecimalSign sign, double *value) {
-    text = SkipSpace(text);
-    ScanContext context;
-    if (sign.length == 1) {
-        LongFraction long_fraction;
-        if (const char *const end = ScanShortPlainDecimal(text, sign.text[0], value, &long_fraction); end != nullptr) {
-            return end;
-        }
-        if (long_fraction.at != nullptr) {
-            if (const char *const end = FinishLongFraction(long_fraction, &context, value); end != nullptr) {
-                return end;
-            }
-        }
-    }
-    return ScanItem(text, sign, &context, value);
+    ScanContext context(sign);
+    return ScanItem(SkipSpace(text, &context.text_end), &context, value);
 }
 
 int ScanSlashedTriple(const char *text, double *first, double *second, double *third) {
@@ -704,7 +804,8 @@ int ScanSlashedTripleUntil(const char *text, double *first, double *second, doub
 }
 
 ItemDiagnosis DiagnoseItem(const char *text, DecimalSign sign) {
-    const char *p = SkipSpace(text);
+    TextEnd text_end;
+    const char *p = SkipSpace(text, &text_end);
     if (*p == '\0') {
         return {ItemProblem::kEndOfText, p};
     }
