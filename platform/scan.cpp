@@ -235,7 +235,7 @@ private:
 // Continues a run of more than eight digits, eight at a time while eight
 // bytes remain before the terminator. Such runs are rare, so measuring the
 // rest of the string for them costs the common case nothing.
-[[gnu::noinline, gnu::cold]] const char *AccumulateHandover(const char *p, std::uint64_t *mantissa, TextEnd *text_end) {
+[[gnu::noinline, gnu::cold]] const char *AccumulateLongRun(const char *p, std::uint64_t *mantissa, TextEnd *text_end) {
     std::uint64_t m = *mantissa;
     const char *const end = text_end->From(p);
     while (end - p >= 8) {
@@ -268,7 +268,7 @@ inline const char *AccumulateDigits(const char *p, std::uint64_t *mantissa, Text
         ++p;
     }
     *mantissa = m;
-    return IsDecimalDigit(*p) ? AccumulateHandover(p, mantissa, text_end) : p;
+    return IsDecimalDigit(*p) ? AccumulateLongRun(p, mantissa, text_end) : p;
 }
 
 // Whether the digits from `start` to `end` hold more than 19 significant
@@ -421,15 +421,16 @@ struct Handover {
         kLongFraction, // a fraction of eight digits or more: the second path goes on from `at`
     };
     Kind kind = kNone;
-    // For a long fraction: the item's first byte (its sign, if it has one),
+    // For a long fraction only, and set only then (the common path spares
+    // itself the stores): the item's first byte (its sign, if it has one),
     // its decimal sign, the byte after its eighth fraction digit, and the
     // digits so far.
-    const char *begin = nullptr;
-    const char *point_at = nullptr;
-    const char *at = nullptr;
-    std::uint64_t mantissa = 0;
-    std::int64_t digits = 0;
-    bool negative = false;
+    const char *begin;
+    const char *point_at;
+    const char *at;
+    std::uint64_t mantissa;
+    std::int64_t digits;
+    bool negative;
 };
 
 // The plain form with at most seven digits before and seven after the
@@ -652,6 +653,20 @@ inline int ScanShortPlainTriple(const char *text, char point, ScanContext *conte
     return converted;
 }
 
+// Whether the item at p may be of the plain form: after an optional sign, a
+// digit (but not the 0 of "0x") or the decimal sign. The rest of a scan
+// asks, to spare the first path items of other forms: hexadecimal, inf and
+// NaN strings have them throughout.
+inline bool MayBePlain(const char *p, char point) {
+    if (*p == '-' || *p == '+') {
+        ++p;
+    }
+    if (p[0] == '0') {
+        return LowerAscii(p[1]) != 'x';
+    }
+    return IsDecimalDigit(*p) || *p == point;
+}
+
 // The rest of one "%lf" conversion, of the item at `text` that the first
 // path handed over.
 inline const char *ScanHandedOver(const char *text, const Handover &handover, ScanContext *context, double *value) {
@@ -676,7 +691,7 @@ inline const char *ScanHandedOver(const char *text, const Handover &handover, Sc
 // first path, then whichever it hands the item to.
 inline const char *ScanItem(const char *text, ScanContext *context, double *value) {
     Handover handover;
-    if (context->sign.length == 1) {
+    if (context->sign.length == 1 && MayBePlain(text, context->sign.text[0])) {
         if (const char *const end = ScanShortPlainDecimal(text, context->sign.text[0], value, &handover);
             end != nullptr) {
             return end;
@@ -690,12 +705,13 @@ inline const char *ScanItem(const char *text, ScanContext *context, double *valu
 // at the start of the item `handover` tells of. Out of line, so that the
 // first path's function stays small.
 [[gnu::noinline]] int ScanRest(const char *p, int converted, ScanContext *context, double *const members[3],
-                               Handover handover, TripleScanEnd *scan_end) {
+                               const Handover &handover, TripleScanEnd *scan_end) {
+    bool handed_over = handover.kind != Handover::kNone;
     for (; converted < 3; ++converted) {
         const char *end = nullptr;
-        if (handover.kind != Handover::kNone) {
+        if (handed_over) {
             end = ScanHandedOver(p, handover, context, members[converted]);
-            handover.kind = Handover::kNone;
+            handed_over = false;
         } else {
             if (converted > 0) {
                 if (*p != '/') {
