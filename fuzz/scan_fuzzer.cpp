@@ -34,9 +34,13 @@ void CheckConversions(const std::string &text, ombel::platform::DecimalSign sign
         const char *p = text.c_str() + start;
         double value = 0;
         const char *end = ombel::platform::ScanNumber(p, sign, &value);
+        const ombel::platform::ItemDiagnosis diagnosis = ombel::platform::DiagnoseItem(p, sign);
+        Require((diagnosis.problem == ombel::platform::ItemProblem::kNone) == (end != nullptr),
+                "the explaining walk finds a problem exactly where the scanner reads no number");
         if (end == nullptr) {
             continue;
         }
+        Require(diagnosis.stop == end, "the explaining walk ends the item where the scanner does");
         char *strtod_end = nullptr;
         const double expected = std::strtod(p, &strtod_end);
         Require(end == strtod_end, "a number ends where strtod's does");

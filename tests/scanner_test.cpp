@@ -176,6 +176,24 @@ TEST_P(ScanItemTest, ItemAndValue) {
     }
 }
 
+// The explaining walk that ombel-parse uses agrees with the scanner on every
+// item: no problem exactly where the scanner reads a number, stopping where
+// it ends.
+TEST_P(ScanItemTest, DiagnosisAgrees) {
+    const ItemCase &c = GetParam();
+    ScopedLocale locale(c.locale);
+    ASSERT_TRUE(locale.ok());
+    const ombel::platform::ItemDiagnosis diagnosis =
+        ombel::platform::DiagnoseItem(c.input.c_str(), CurrentDecimalSign());
+    if (c.consumed == kFails) {
+        EXPECT_NE(diagnosis.problem, ombel::platform::ItemProblem::kNone);
+        EXPECT_LE(diagnosis.stop - c.input.c_str(), static_cast<std::ptrdiff_t>(c.input.size()));
+    } else {
+        EXPECT_EQ(diagnosis.problem, ombel::platform::ItemProblem::kNone);
+        EXPECT_EQ(diagnosis.stop - c.input.c_str(), c.consumed);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, ScanItemTest, testing::ValuesIn(kItemCases));
 
 // A locale without a decimal sign reads integers only.
