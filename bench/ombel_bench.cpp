@@ -176,37 +176,36 @@ void BenchStrtod(benchmark::State &state, const Case &c) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * c.spec.size()));
 }
 
-void BenchFromChars(benchmark::State &state, const Case &c) {
-    const char *values = ValuePart(c.spec);
-    const char *last = c.spec.c_str() + c.spec.size();
+// Three bare conversions of a value part whose end is known; `convert` is a
+// library's from_chars.
+template <typename Convert>
+void BenchBareConversions(benchmark::State &state, const std::string &spec, Convert convert) {
+    const char *values = ValuePart(spec);
+    const char *last = spec.c_str() + spec.size();
     for (auto _ : state) {
         double x = 0, y = 0, z = 0;
-        auto r = std::from_chars(values, last, x);
-        r = std::from_chars(r.ptr + 1, last, y);
-        r = std::from_chars(r.ptr + 1, last, z);
+        auto r = convert(values, last, x);
+        r = convert(r.ptr + 1, last, y);
+        r = convert(r.ptr + 1, last, z);
         benchmark::DoNotOptimize(x);
         benchmark::DoNotOptimize(y);
         benchmark::DoNotOptimize(z);
         benchmark::DoNotOptimize(r.ptr);
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * c.spec.size()));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * spec.size()));
+}
+
+void BenchFromChars(benchmark::State &state, const Case &c) {
+    BenchBareConversions(state, c.spec, [](const char *first, const char *last, double &value) {
+        return std::from_chars(first, last, value);
+    });
 }
 
 #if OMBEL_BENCH_WITH_FAST_FLOAT
 void BenchFastFloat(benchmark::State &state, const Case &c) {
-    const char *values = ValuePart(c.dotted);
-    const char *last = c.dotted.c_str() + c.dotted.size();
-    for (auto _ : state) {
-        double x = 0, y = 0, z = 0;
-        auto r = fast_float::from_chars(values, last, x);
-        r = fast_float::from_chars(r.ptr + 1, last, y);
-        r = fast_float::from_chars(r.ptr + 1, last, z);
-        benchmark::DoNotOptimize(x);
-        benchmark::DoNotOptimize(y);
-        benchmark::DoNotOptimize(z);
-        benchmark::DoNotOptimize(r.ptr);
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * c.spec.size()));
+    BenchBareConversions(state, c.dotted, [](const char *first, const char *last, double &value) {
+        return fast_float::from_chars(first, last, value);
+    });
 }
 #endif
 

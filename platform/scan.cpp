@@ -435,6 +435,21 @@ struct Handover {
     bool negative;
 };
 
+// Up to eight digits at p, one by one, into *mantissa; how many there were.
+inline int ReadShortRun(const char *p, std::uint64_t *mantissa) {
+    std::uint64_t m = *mantissa;
+    int count = 0;
+    for (; count < 8; ++count) {
+        const unsigned digit = static_cast<unsigned char>(p[count]) - unsigned{'0'};
+        if (digit > 9) {
+            break;
+        }
+        m = m * 10 + digit;
+    }
+    *mantissa = m;
+    return count;
+}
+
 // The plain form with at most seven digits before and seven after the
 // decimal sign (`point`): at most 14 digits fit in 53 bits, so one exact
 // division converts it. Returns the end of the item, or nullptr with *value
@@ -446,26 +461,13 @@ inline const char *ScanShortPlainDecimal(const char *p, char point, double *valu
         ++p;
     }
     std::uint64_t mantissa = 0;
-    int whole_digits = 0;
-    for (; whole_digits < 8; ++whole_digits) {
-        const unsigned digit = static_cast<unsigned char>(p[whole_digits]) - unsigned{'0'};
-        if (digit > 9) {
-            break;
-        }
-        mantissa = mantissa * 10 + digit;
-    }
+    const int whole_digits = ReadShortRun(p, &mantissa);
     p += whole_digits;
     int fraction_digits = 0;
     const char *const point_at = p;
     if (*p == point) {
         ++p;
-        for (; fraction_digits < 8; ++fraction_digits) {
-            const unsigned digit = static_cast<unsigned char>(p[fraction_digits]) - unsigned{'0'};
-            if (digit > 9) {
-                break;
-            }
-            mantissa = mantissa * 10 + digit;
-        }
+        fraction_digits = ReadShortRun(p, &mantissa);
         p += fraction_digits;
     }
     if (fraction_digits == 8 && whole_digits < 8) {
