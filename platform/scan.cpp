@@ -227,8 +227,6 @@ public:
         }
         return end_;
     }
-    // Whether a long run came before: the numbers after it likely have them.
-    bool Measured() const { return end_ != nullptr; }
 
 private:
     const char *end_ = nullptr;
@@ -696,13 +694,6 @@ inline const char *ScanHandedOver(const char *text, const Handover &handover, Sc
 inline const char *ScanItem(const char *text, ScanContext *context, double *value) {
     Handover handover;
     if (context->sign.length == 1 && MayBePlain(text, context->sign.text[0])) {
-        if (context->text_end.Measured()) {
-            // After a long run, eight digits at a time from the start.
-            if (const char *const end = ScanPlainDecimal(text, context->sign.text[0], context, value); end != nullptr) {
-                return end;
-            }
-            return ScanItemAt(text, context->sign, &context->text_end, value);
-        }
         if (const char *const end = ScanShortPlainDecimal(text, context->sign.text[0], value, &handover);
             end != nullptr) {
             return end;
