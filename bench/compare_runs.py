@@ -1,0 +1,27 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+"""Compares the parse cases of two ombel_bench JSON runs (each made with
+--benchmark_repetitions and --benchmark_format=json), medians side by side:
+python3 bench/compare_runs.py before.json after.json"""
+import json
+import sys
+
+
+def parse_medians(path):
+    with open(path) as f:
+        runs = json.load(f)["benchmarks"]
+    return {r["run_name"][len("parse/"):]: r["real_time"] for r in runs
+            if r.get("aggregate_name") == "median" and r["run_name"].startswith("parse/")}
+
+
+def main():
+    before, after = parse_medians(sys.argv[1]), parse_medians(sys.argv[2])
+    print("| case | before (ns) | after (ns) | after / before |")
+    print("|---|---:|---:|---:|")
+    for case, time in after.items():
+        if case in before:
+            print(f"| {case} | {before[case]:.1f} | {time:.1f} | {time / before[case]:.2f} |")
+
+
+if __name__ == "__main__":
+    main()
