@@ -75,6 +75,8 @@ TEST(ReadOnlyInput, ParsesOnEveryPath) {
         {"C", Spec(":0.5/0.5/123456789012.5e-12"), 1},
         {"de_DE.UTF-8", Spec(":0,5/0,5/0,1234567890123456"), 1},
         {"C", Spec(":0.5/0.5/0.12345678901234567890123"), 1},
+        {"C", Spec(":0.5/0.5/" + std::string(30, ' ') + "0.5"), 1}, // spaces eight at a time
+        {"C", Spec(":0.5/0.5/" + std::string(14, ' ')), 0},
         {"C", Spec(":"), 0},
         {"C", Spec(""), 0},
         {"C", std::string(_OmbelCIEXYZ_prefix, 3), 0},
