@@ -217,8 +217,8 @@ std::uint64_t EightDigitsValue(std::uint64_t chunk) { return LanesValue(chunk - 
 
 constexpr std::uint64_t kNineteenDigits = 1000000000000000000u; // 10^18
 
-// Where the text ends, measured once and only when a run of digits long
-// enough to read eight at a time needs it.
+// Where the text ends, measured once and only when a run of digits or of
+// spaces long enough to read eight at a time needs it.
 class TextEnd {
 public:
     const char *From(const char *p) {
@@ -545,6 +545,13 @@ private:
     Rounding rounding_ = Rounding::kUnknown;
 };
 
+// Whether the byte after plain digits makes the item another form: an
+// exponent letter, or the x of "0x".
+inline bool GoesPastPlainForm(char c) {
+    const char lower = static_cast<char>(c | 0x20); // ASCII letters in lower case
+    return lower == 'e' || lower == 'x';
+}
+
 // The value of a complete plain item: one exact division, Eisel-Lemire when
 // rounding to nearest, or the converter's other ways for the rest (a case
 // Eisel-Lemire leaves undecided, another rounding mode, no fast_float).
@@ -578,8 +585,7 @@ inline double ConvertPlain(const DecimalItem &item, ScanContext *context) {
         p = ReadRun<true>(p + 1, &context->text_end, &item.mantissa, &digits);
         item.exponent = whole_digits - digits;
     }
-    const char next = static_cast<char>(*p | 0x20); // ASCII letters in lower case
-    if (digits == 0 || digits > kMantissaDigits || next == 'e' || next == 'x') {
+    if (digits == 0 || digits > kMantissaDigits || GoesPastPlainForm(*p)) {
         return nullptr;
     }
     item.end = p;
@@ -599,8 +605,7 @@ inline double ConvertPlain(const DecimalItem &item, ScanContext *context) {
     item.mantissa = read.mantissa;
     std::int64_t digits = read.digits;
     const char *const p = ReadRun<true>(read.at, &context->text_end, &item.mantissa, &digits);
-    const char next = static_cast<char>(*p | 0x20); // ASCII letters in lower case
-    if (digits > kMantissaDigits || next == 'e' || next == 'x') {
+    if (digits > kMantissaDigits || GoesPastPlainForm(*p)) {
         return ScanItemAt(read.begin, context->sign, &context->text_end, value);
     }
     item.end = p;
