@@ -412,25 +412,11 @@ inline const char *SkipSpace(const char *text, TextEnd *text_end) {
 // time; anything else the full recognizer, from the item's start.
 
 // What the first path leaves to the others, and why.
-struct Handover {
-    enum Kind {
-        kNone,         // nothing: the item was converted, or a '/' was missing before it
-        kOtherForm,    // not the plain form: the full recognizer's
-        kNoNumber,     // plain digits with an incomplete exponent ("1e", "1e+"): a matching failure
-        kLongWhole,    // a whole part of eight digits or more: the second path's
-        kLongFraction, // a fraction of eight digits or more: the second path goes on from `at`
-    };
-    Kind kind = kNone;
-    // For a long fraction only, and set only then (the common path spares
-    // itself the stores): the item's first byte (its sign, if it has one),
-    // its decimal sign, the byte after its eighth fraction digit, and the
-    // digits so far.
-    const char *begin;
-    const char *point_at;
-    const char *at;
-    std::uint64_t mantissa;
-    std::int64_t digits;
-    bool negative;
+enum class Handover {
+    kNone,      // nothing: the item was converted, or a '/' was missing before it
+    kOtherForm, // not the plain form: the full recognizer's, from the item's start
+    kNoNumber,  // plain digits with an incomplete exponent ("1e", "1e+"): a matching failure
+    kLongWhole, // a whole part of eight digits or more: the second path's, from the item's start
 };
 
 // Up to eight digits at p, one by one, into *mantissa; how many there were.
@@ -448,60 +434,10 @@ inline int ReadShortRun(const char *p, std::uint64_t *mantissa) {
     return count;
 }
 
-// The plain form with at most seven digits before and seven after the
-// decimal sign (`point`): at most 14 digits fit in 53 bits, so one exact
-// division converts it. Returns the end of the item, or nullptr with *value
-// untouched and *handover telling why.
-inline const char *ScanShortPlainDecimal(const char *p, char point, double *value, Handover *handover) {
-    const char *const begin = p;
-    const bool negative = *p == '-';
-    if (negative || *p == '+') {
-        ++p;
-    }
-    std::uint64_t mantissa = 0;
-    const int whole_digits = ReadShortRun(p, &mantissa);
-    p += whole_digits;
-    int fraction_digits = 0;
-    const char *const point_at = p;
-    if (*p == point) {
-        ++p;
-        fraction_digits = ReadShortRun(p, &mantissa);
-        p += fraction_digits;
-    }
-    if (fraction_digits == 8 && whole_digits < 8) {
-        *handover = {Handover::kLongFraction, begin, point_at, p, mantissa, whole_digits + 8, negative};
-        return nullptr;
-    }
-    if (whole_digits == 8) {
-        handover->kind = Handover::kLongWhole;
-        return nullptr;
-    }
-    const char next = static_cast<char>(*p | 0x20); // ASCII letters in lower case
-    if (whole_digits + fraction_digits == 0 || next == 'x') {
-        handover->kind = Handover::kOtherForm;
-        return nullptr;
-    }
-    if (next == 'e') {
-        // Digits, then an exponent letter: an exponent without digits makes
-        // the item incomplete; a complete one is the full recognizer's.
-        const char *exponent = p + 1;
-        if (*exponent == '+' || *exponent == '-') {
-            ++exponent;
-        }
-        handover->kind = IsDecimalDigit(*exponent) ? Handover::kOtherForm : Handover::kNoNumber;
-        return nullptr;
-    }
-    // The sign goes on before the division (exactly, and keeping -0) so that
-    // directed rounding sees the signed value.
-    const double magnitude = static_cast<double>(static_cast<std::int64_t>(mantissa));
-    *value = (negative ? -magnitude : magnitude) / kExactPowersOfTen[fraction_digits];
-    return p;
-}
-
 // A run of decimal digits into *mantissa, eight at a time where eight bytes
-// lie before `end` (a fraction's long runs), or one by one (a whole part's
-// short ones), while the item holds at most 19 digits (one more shows there
-// are too many); *digits counts the item's digits.
+// lie before the text's end (a fraction's long runs), or one by one (a
+// whole part's short ones), while the item holds at most 19 digits (one
+// more shows there are too many); *digits counts the item's digits.
 template <bool kEightAtATime>
 inline const char *ReadRun(const char *p, TextEnd *text_end, std::uint64_t *mantissa, std::int64_t *digits) {
     std::uint64_t m = *mantissa;
@@ -527,7 +463,7 @@ inline const char *ReadRun(const char *p, TextEnd *text_end, std::uint64_t *mant
 }
 
 // What the items of one scan share: the text's end, and the rounding mode,
-// asked once and only when the second path needs it.
+// asked once and only when a number needs more than one exact division.
 class ScanContext {
 public:
     explicit ScanContext(DecimalSign sign) : sign(sign) {}
@@ -552,30 +488,120 @@ inline bool GoesPastPlainForm(char c) {
     return lower == 'e' || lower == 'x';
 }
 
-// The value of a complete plain item: one exact division, Eisel-Lemire when
-// rounding to nearest, or the converter's other ways for the rest (a case
-// Eisel-Lemire leaves undecided, another rounding mode, no fast_float).
-inline double ConvertPlain(const DecimalItem &item, ScanContext *context) {
+// A complete plain item, as the paths below find it: digits only between
+// `begin` and `end`, apart from the sign and the decimal sign.
+struct PlainItem {
+    const char *begin;        // its first byte: its sign, if it has one
+    const char *decimal_sign; // nullptr for none
+    const char *end;
+    bool negative;
+    std::uint64_t mantissa;
+    std::int64_t exponent;
+};
+
+// The value of a plain item that one exact division does not give:
+// Eisel-Lemire when rounding to nearest, or the converter's other ways for
+// the rest (a case Eisel-Lemire leaves undecided, another rounding mode, no
+// fast_float).
+[[gnu::noinline]] double ConvertLongPlain(const PlainItem &plain, ScanContext *context) {
     double value;
-    if (DivideExactly(item.negative, item.mantissa, -item.exponent, &value) ||
-        (context->RoundsToNearest() && ConvertToNearest(item.negative, item.mantissa, item.exponent, &value))) {
+    if (context->RoundsToNearest() && ConvertToNearest(plain.negative, plain.mantissa, plain.exponent, &value)) {
         return value;
     }
+    DecimalItem item;
+    item.begin = plain.begin;
+    item.end = plain.end;
+    item.decimal_sign = plain.decimal_sign;
+    item.negative = plain.negative;
+    item.mantissa = plain.mantissa;
+    item.exponent = plain.exponent;
     return ConvertDecimal(item, context->sign);
 }
 
-// The second path: the plain form with at most 19 digits in all. Returns
-// the end of the item, or nullptr with *value untouched for the full
-// recognizer when the item is not of this form.
-[[gnu::noinline]] const char *ScanPlainDecimal(const char *p, char point, ScanContext *context, double *value) {
-    DecimalItem item;
-    item.begin = p;
-    item.negative = *p == '-';
-    if (item.negative || *p == '+') {
+// A plain item's fraction that goes on past its first eight digits, at p:
+// the rest eight at a time, while the item holds at most 19 digits. Returns
+// the end of the item, or nullptr with *value untouched when it holds more
+// digits or goes on as another form.
+inline const char *FinishLongFraction(PlainItem item, const char *p, std::int64_t digits, ScanContext *context,
+                                      double *value) {
+    const std::int64_t whole_digits = digits - 8;
+    p = ReadRun<true>(p, &context->text_end, &item.mantissa, &digits);
+    if (digits > kMantissaDigits || GoesPastPlainForm(*p)) {
+        return nullptr;
+    }
+    item.end = p;
+    item.exponent = whole_digits - digits;
+    if (!DivideExactly(item.negative, item.mantissa, -item.exponent, value)) {
+        *value = ConvertLongPlain(item, context);
+    }
+    return p;
+}
+
+// The first path: the plain form with at most seven digits before the
+// decimal sign, at p, past its white space. With at most seven after it as
+// well, 14 digits fit in 53 bits and one exact division converts them; a
+// fraction of eight digits or more goes on eight at a time. Returns the end
+// of the item, or nullptr with *value untouched and *handover telling why.
+inline const char *ScanShortPlainDecimal(const char *p, ScanContext *context, double *value, Handover *handover) {
+    const char point = context->sign.text[0];
+    const char *const begin = p;
+    const bool negative = *p == '-';
+    if (negative || *p == '+') {
         ++p;
     }
-    if (!IsDecimalDigit(*p) && *p != point) {
+    std::uint64_t mantissa = 0;
+    const int whole_digits = ReadShortRun(p, &mantissa);
+    p += whole_digits;
+    if (whole_digits == 8) {
+        *handover = Handover::kLongWhole;
         return nullptr;
+    }
+    int fraction_digits = 0;
+    if (*p == point) {
+        const char *const decimal_sign = p;
+        ++p;
+        fraction_digits = ReadShortRun(p, &mantissa);
+        p += fraction_digits;
+        if (fraction_digits == 8) {
+            const char *const end = FinishLongFraction({begin, decimal_sign, nullptr, negative, mantissa, 0}, p,
+                                                       whole_digits + 8, context, value);
+            if (end == nullptr) {
+                *handover = Handover::kOtherForm;
+            }
+            return end;
+        }
+    }
+    const char next = static_cast<char>(*p | 0x20); // ASCII letters in lower case
+    if (whole_digits + fraction_digits == 0 || next == 'x') {
+        *handover = Handover::kOtherForm;
+        return nullptr;
+    }
+    if (next == 'e') {
+        // Digits, then an exponent letter: an exponent without digits makes
+        // the item incomplete; a complete one is the full recognizer's.
+        const char *exponent = p + 1;
+        if (*exponent == '+' || *exponent == '-') {
+            ++exponent;
+        }
+        *handover = IsDecimalDigit(*exponent) ? Handover::kOtherForm : Handover::kNoNumber;
+        return nullptr;
+    }
+    // The sign goes on before the division (exactly, and keeping -0) so that
+    // directed rounding sees the signed value.
+    const double magnitude = static_cast<double>(static_cast<std::int64_t>(mantissa));
+    *value = (negative ? -magnitude : magnitude) / kExactPowersOfTen[fraction_digits];
+    return p;
+}
+
+// The second path: the plain form with at most 19 digits in all, for a
+// whole part of eight digits or more. Returns the end of the item, or
+// nullptr with *value untouched for the full recognizer when the item is not
+// of this form.
+[[gnu::noinline]] const char *ScanLongPlainDecimal(const char *p, ScanContext *context, double *value) {
+    const char point = context->sign.text[0];
+    PlainItem item{p, nullptr, nullptr, *p == '-', 0, 0};
+    if (item.negative || *p == '+') {
+        ++p;
     }
     std::int64_t digits = 0;
     p = ReadRun<false>(p, &context->text_end, &item.mantissa, &digits);
@@ -585,42 +611,22 @@ inline double ConvertPlain(const DecimalItem &item, ScanContext *context) {
         p = ReadRun<true>(p + 1, &context->text_end, &item.mantissa, &digits);
         item.exponent = whole_digits - digits;
     }
-    if (digits == 0 || digits > kMantissaDigits || GoesPastPlainForm(*p)) {
+    if (digits > kMantissaDigits || GoesPastPlainForm(*p)) {
         return nullptr;
     }
     item.end = p;
-    *value = ConvertPlain(item, context);
-    return p;
-}
-
-// The second path, going on with a number the first found to have a long
-// fraction; when it is not of the plain form after all (more digits, an
-// exponent), the full recognizer reads it from its start. Returns the end of
-// the item, or nullptr with *value untouched when it is no number.
-[[gnu::noinline]] const char *FinishLongFraction(const Handover &read, ScanContext *context, double *value) {
-    DecimalItem item;
-    item.begin = read.begin;
-    item.decimal_sign = read.point_at;
-    item.negative = read.negative;
-    item.mantissa = read.mantissa;
-    std::int64_t digits = read.digits;
-    const char *const p = ReadRun<true>(read.at, &context->text_end, &item.mantissa, &digits);
-    if (digits > kMantissaDigits || GoesPastPlainForm(*p)) {
-        return ScanItemAt(read.begin, context->sign, &context->text_end, value);
+    if (!DivideExactly(item.negative, item.mantissa, -item.exponent, value)) {
+        *value = ConvertLongPlain(item, context);
     }
-    item.end = p;
-    item.exponent = -(8 + (digits - read.digits));
-    *value = ConvertPlain(item, context);
     return p;
 }
 
-// The first path: "%lf/%lf/%lf" while every number is short and plain and
-// only plain spaces come before it; a number with a long fraction it hands
-// to the second path to finish, and stops. Returns how many numbers were
+// The first path for "%lf/%lf/%lf": while every number is of its form and
+// only plain spaces come before it. Returns how many numbers were
 // converted; *stop is where the scan is to go on: after the last of them,
 // or at the start of the item *handover tells of.
-inline int ScanShortPlainTriple(const char *text, char point, ScanContext *context, double *const members[3],
-                                const char **stop, Handover *handover) {
+inline int ScanShortPlainTriple(const char *text, ScanContext *context, double *const members[3], const char **stop,
+                                Handover *handover) {
     const char *p = text;
     int converted = 0;
 #pragma GCC unroll 3
@@ -633,23 +639,11 @@ inline int ScanShortPlainTriple(const char *text, char point, ScanContext *conte
             ++q;
         }
         q = SkipPlainSpaces(q, &context->text_end);
-        const char *const end = ScanShortPlainDecimal(q, point, members[converted], handover);
-        if (end == nullptr && handover->kind == Handover::kOtherForm && IsSpace(*q)) {
-            handover->kind = Handover::kNone; // white space other than spaces: the rest skips it
-            break;
-        }
+        const char *const end = ScanShortPlainDecimal(q, context, members[converted], handover);
         if (end == nullptr) {
-            if (handover->kind == Handover::kLongFraction) {
-                if (const char *const finished = FinishLongFraction(*handover, context, members[converted]);
-                    finished != nullptr) {
-                    p = finished;
-                    ++converted;
-                    handover->kind = Handover::kNone;
-                } else {
-                    handover->kind = Handover::kNoNumber;
-                }
-            }
-            if (handover->kind != Handover::kNone) {
+            if (*handover == Handover::kOtherForm && IsSpace(*q)) {
+                *handover = Handover::kNone; // white space other than spaces: the rest skips it
+            } else {
                 p = q; // the item's start, where the rest goes on or the scan ends
             }
             break;
@@ -676,14 +670,12 @@ inline bool MayBePlain(const char *p, char point) {
 
 // The rest of one "%lf" conversion, of the item at `text` that the first
 // path handed over.
-inline const char *ScanHandedOver(const char *text, const Handover &handover, ScanContext *context, double *value) {
-    switch (handover.kind) {
-        case Handover::kLongFraction:
-            return FinishLongFraction(handover, context, value);
+inline const char *ScanHandedOver(const char *text, Handover handover, ScanContext *context, double *value) {
+    switch (handover) {
         case Handover::kNoNumber:
             return nullptr;
         case Handover::kLongWhole:
-            if (const char *const end = ScanPlainDecimal(text, context->sign.text[0], context, value); end != nullptr) {
+            if (const char *const end = ScanLongPlainDecimal(text, context, value); end != nullptr) {
                 return end;
             }
             break;
@@ -697,10 +689,9 @@ inline const char *ScanHandedOver(const char *text, const Handover &handover, Sc
 // One "%lf" conversion of the item at `text`, past its white space: the
 // first path, then whichever it hands the item to.
 inline const char *ScanItem(const char *text, ScanContext *context, double *value) {
-    Handover handover;
+    Handover handover = Handover::kNone;
     if (context->sign.length == 1 && MayBePlain(text, context->sign.text[0])) {
-        if (const char *const end = ScanShortPlainDecimal(text, context->sign.text[0], value, &handover);
-            end != nullptr) {
+        if (const char *const end = ScanShortPlainDecimal(text, context, value, &handover); end != nullptr) {
             return end;
         }
     }
@@ -712,8 +703,8 @@ inline const char *ScanItem(const char *text, ScanContext *context, double *valu
 // at the start of the item `handover` tells of. Out of line, so that the
 // first path's function stays small.
 [[gnu::noinline]] int ScanRest(const char *p, int converted, ScanContext *context, double *const members[3],
-                               const Handover &handover, TripleScanEnd *scan_end) {
-    bool handed_over = handover.kind != Handover::kNone;
+                               Handover handover, TripleScanEnd *scan_end) {
+    bool handed_over = handover != Handover::kNone;
     for (; converted < 3; ++converted) {
         const char *end = nullptr;
         if (handed_over) {
@@ -746,14 +737,14 @@ inline int ScanTriple(const char *text, DecimalSign sign, double *const members[
     const char *p = text;
     int converted = 0;
     ScanContext context(sign);
-    Handover handover;
+    Handover handover = Handover::kNone;
     if (sign.length == 1) {
-        converted = ScanShortPlainTriple(text, sign.text[0], &context, members, &p, &handover);
+        converted = ScanShortPlainTriple(text, &context, members, &p, &handover);
         if (converted == 3) {
             *scan_end = {p, false};
             return 3;
         }
-        if (handover.kind == Handover::kNoNumber) {
+        if (handover == Handover::kNoNumber) {
             *scan_end = {p, false};
             return converted;
         }
