@@ -9,10 +9,7 @@
 #include <cstring>
 #include <system_error>
 
-// The build defines OMBEL_SCAN_WITH_FAST_FLOAT when the header is there.
-#if OMBEL_SCAN_WITH_FAST_FLOAT
-#include <fast_float/fast_float.h>
-#else
+#if !OMBEL_SCAN_WITH_FAST_FLOAT
 #include <charconv>
 #endif
 
@@ -111,24 +108,6 @@ bool RoundsToNearest() {
     volatile double tiny = DBL_MIN;
     const double t = tiny;
     return 1.0 + t == 1.0 - t;
-}
-
-bool ConvertToNearest(bool negative, std::uint64_t mantissa, std::int64_t exponent, double *value) {
-#if OMBEL_SCAN_WITH_FAST_FLOAT
-    using Double = fast_float::binary_format<double>;
-    const fast_float::adjusted_mantissa rounded = fast_float::compute_float<Double>(exponent, mantissa);
-    if (rounded.power2 < 0) {
-        return false; // Eisel-Lemire cannot decide
-    }
-    fast_float::to_float(negative, rounded, *value);
-    return true;
-#else
-    (void)negative;
-    (void)mantissa;
-    (void)exponent;
-    (void)value;
-    return false;
-#endif
 }
 
 double ConvertDecimal(const DecimalItem &item, DecimalSign sign) {

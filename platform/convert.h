@@ -21,6 +21,11 @@
 
 #include "scan.h"
 
+// The build defines OMBEL_SCAN_WITH_FAST_FLOAT when the header is there.
+#if OMBEL_SCAN_WITH_FAST_FLOAT
+#include <fast_float/fast_float.h>
+#endif
+
 namespace ombel::platform {
 
 // As many decimal digits as any uint64_t holds.
@@ -64,8 +69,26 @@ inline bool DivideExactly(bool negative, std::uint64_t mantissa, std::int64_t fr
 bool RoundsToNearest();
 
 // Way 2 on gathered digits (at most 19 significant ones), for a unit that
-// rounds to nearest; false, with *value untouched, when it cannot decide.
-bool ConvertToNearest(bool negative, std::uint64_t mantissa, std::int64_t exponent, double *value);
+// rounds to nearest; false, with *value untouched, when it cannot decide
+// (and always without fast_float). Inline: 17-digit numbers, the ones that
+// stored colors hold, all come here.
+inline bool ConvertToNearest(bool negative, std::uint64_t mantissa, std::int64_t exponent, double *value) {
+#if OMBEL_SCAN_WITH_FAST_FLOAT
+    using Double = fast_float::binary_format<double>;
+    const fast_float::adjusted_mantissa rounded = fast_float::compute_float<Double>(exponent, mantissa);
+    if (rounded.power2 < 0) {
+        return false; // Eisel-Lemire cannot decide
+    }
+    fast_float::to_float(negative, rounded, *value);
+    return true;
+#else
+    (void)negative;
+    (void)mantissa;
+    (void)exponent;
+    (void)value;
+    return false;
+#endif
+}
 
 // Any decimal item: way 1, 2 or 3.
 double ConvertDecimal(const DecimalItem &item, DecimalSign sign);

@@ -228,6 +228,9 @@ public:
         return end_;
     }
 
+    // Whether eight bytes at p are known to lie before the terminator.
+    bool HasEightAt(const char *p) const { return end_ != nullptr && end_ - p >= 8; }
+
 private:
     const char *end_ = nullptr;
 };
@@ -434,10 +437,33 @@ inline int ReadShortRun(const char *p, std::uint64_t *mantissa) {
     return count;
 }
 
+// 10^0 to 10^8, for a mantissa that takes up to eight more digits.
+constexpr std::uint64_t kSmallPowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+
+// The digits that begin the eight bytes at p, up to all eight, into
+// *mantissa, from one load; how many there were. The eight bytes must lie
+// before the terminator. The bytes after the digits are shifted out before
+// the digits are valued, as leading zeros.
+inline int ReadUpToEight(const char *p, std::uint64_t *mantissa) {
+    const std::uint64_t chunk = LoadEightBytes(p);
+    const std::uint64_t not_digits = NotDigitBytes(chunk);
+    if (not_digits == 0) {
+        *mantissa = *mantissa * 100000000u + EightDigitsValue(chunk);
+        return 8;
+    }
+    const int count = __builtin_ctzll(not_digits) / 8;
+    if (count > 0) {
+        const std::uint64_t lanes = (chunk - 0x3030303030303030u) << (8 * (8 - count));
+        *mantissa = *mantissa * kSmallPowersOfTen[count] + LanesValue(lanes);
+    }
+    return count;
+}
+
 // A run of decimal digits into *mantissa, eight at a time where eight bytes
 // lie before the text's end (a fraction's long runs), or one by one (a
-// whole part's short ones), while the item holds at most 19 digits (one
-// more shows there are too many); *digits counts the item's digits.
+// whole part's short ones, and the last few of a long run), while the item
+// holds at most 19 digits (one more shows there are too many); *digits
+// counts the item's digits.
 template <bool kEightAtATime>
 inline const char *ReadRun(const char *p, TextEnd *text_end, std::uint64_t *mantissa, std::int64_t *digits) {
     std::uint64_t m = *mantissa;
@@ -499,15 +525,10 @@ struct PlainItem {
     std::int64_t exponent;
 };
 
-// The value of a plain item that one exact division does not give:
-// Eisel-Lemire when rounding to nearest, or the converter's other ways for
-// the rest (a case Eisel-Lemire leaves undecided, another rounding mode, no
-// fast_float).
-[[gnu::noinline]] double ConvertLongPlain(const PlainItem &plain, ScanContext *context) {
-    double value;
-    if (context->RoundsToNearest() && ConvertToNearest(plain.negative, plain.mantissa, plain.exponent, &value)) {
-        return value;
-    }
+// The value of a plain item that neither one exact division nor
+// Eisel-Lemire gives: a case Eisel-Lemire leaves undecided, another
+// rounding mode, no fast_float.
+[[gnu::noinline, gnu::cold]] double ConvertOtherwise(const PlainItem &plain, ScanContext *context) {
     DecimalItem item;
     item.begin = plain.begin;
     item.end = plain.end;
@@ -516,6 +537,17 @@ struct PlainItem {
     item.mantissa = plain.mantissa;
     item.exponent = plain.exponent;
     return ConvertDecimal(item, context->sign);
+}
+
+// The value of a complete plain item: one exact division, Eisel-Lemire when
+// rounding to nearest, or the converter's other ways.
+inline double ConvertPlain(const PlainItem &item, ScanContext *context) {
+    double value;
+    if (DivideExactly(item.negative, item.mantissa, -item.exponent, &value) ||
+        (context->RoundsToNearest() && ConvertToNearest(item.negative, item.mantissa, item.exponent, &value))) {
+        return value;
+    }
+    return ConvertOtherwise(item, context);
 }
 
 // A plain item's fraction that goes on past its first eight digits, at p:
@@ -531,9 +563,7 @@ inline const char *FinishLongFraction(PlainItem item, const char *p, std::int64_
     }
     item.end = p;
     item.exponent = whole_digits - digits;
-    if (!DivideExactly(item.negative, item.mantissa, -item.exponent, value)) {
-        *value = ConvertLongPlain(item, context);
-    }
+    *value = ConvertPlain(item, context);
     return p;
 }
 
@@ -542,7 +572,8 @@ inline const char *FinishLongFraction(PlainItem item, const char *p, std::int64_
 // well, 14 digits fit in 53 bits and one exact division converts them; a
 // fraction of eight digits or more goes on eight at a time. Returns the end
 // of the item, or nullptr with *value untouched and *handover telling why.
-inline const char *ScanShortPlainDecimal(const char *p, ScanContext *context, double *value, Handover *handover) {
+[[gnu::always_inline]] inline const char *ScanShortPlainDecimal(const char *p, ScanContext *context, double *value,
+                                                                Handover *handover) {
     const char point = context->sign.text[0];
     const char *const begin = p;
     const bool negative = *p == '-';
@@ -560,7 +591,9 @@ inline const char *ScanShortPlainDecimal(const char *p, ScanContext *context, do
     if (*p == point) {
         const char *const decimal_sign = p;
         ++p;
-        fraction_digits = ReadShortRun(p, &mantissa);
+        // Once a long run has measured the text, a fraction starts with
+        // one load where it can.
+        fraction_digits = context->text_end.HasEightAt(p) ? ReadUpToEight(p, &mantissa) : ReadShortRun(p, &mantissa);
         p += fraction_digits;
         if (fraction_digits == 8) {
             const char *const end = FinishLongFraction({begin, decimal_sign, nullptr, negative, mantissa, 0}, p,
@@ -615,9 +648,7 @@ inline const char *ScanShortPlainDecimal(const char *p, ScanContext *context, do
         return nullptr;
     }
     item.end = p;
-    if (!DivideExactly(item.negative, item.mantissa, -item.exponent, value)) {
-        *value = ConvertLongPlain(item, context);
-    }
+    *value = ConvertPlain(item, context);
     return p;
 }
 
