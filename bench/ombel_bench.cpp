@@ -21,6 +21,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <clocale>
@@ -275,39 +276,63 @@ void RegisterAll() {
     benchmark::RegisterBenchmark("validity/ValidSpec", BenchValidity);
 }
 
-// Adds to each parse case its ratios to the baselines that ran before it on
-// the same value part, aggregate by aggregate.
+// Adds to each parse case its ratios to the baselines on the same value
+// part, aggregate by aggregate. The runs are held until the end and then
+// reported in the order the cases were registered, so the ratios also come
+// out right when --benchmark_enable_random_interleaving runs the
+// repetitions of all cases mixed, which spreads the machine's slow spells
+// over baseline and parse alike.
 template <class Base>
 class RatioReporter : public Base {
 public:
     void ReportRuns(const std::vector<benchmark::BenchmarkReporter::Run> &runs) override {
-        std::vector<benchmark::BenchmarkReporter::Run> with_ratios = runs;
-        for (auto &run : with_ratios) {
-            const std::string name = run.benchmark_name();
-            const std::size_t slash = name.find('/');
-            if (slash == std::string::npos || run.error_occurred || run.aggregate_name == "stddev" ||
-                run.aggregate_name == "cv") {
-                continue;
-            }
-            const std::string implementation = name.substr(0, slash);
-            const std::string key = name.substr(slash + 1);
-            const double time = run.GetAdjustedRealTime();
-            if (implementation != "parse") {
-                baseline_times_[implementation][key] = time;
-                continue;
-            }
-            for (const char *baseline : {"sscanf", "strtod", "from_chars", "fast_float"}) {
-                const auto found = baseline_times_[baseline].find(key);
-                if (found != baseline_times_[baseline].end() && time > 0) {
-                    run.counters[std::string("speedup_vs_") + baseline] = found->second / time;
+        held_.push_back(runs);
+    }
+
+    void Finalize() override {
+        std::stable_sort(held_.begin(), held_.end(), [](const auto &a, const auto &b) {
+            return a.front().family_index < b.front().family_index;
+        });
+        std::map<std::string, double> baseline_times; // "fast_float/typical" and the like, with the aggregate
+        for (const auto &runs : held_) {
+            for (const auto &run : runs) {
+                if (Rated(run) && Implementation(run) != "parse") {
+                    baseline_times[run.benchmark_name() + "|" + run.aggregate_name] = run.GetAdjustedRealTime();
                 }
             }
         }
-        Base::ReportRuns(with_ratios);
+        for (auto &runs : held_) {
+            for (auto &run : runs) {
+                const double time = run.GetAdjustedRealTime();
+                if (!Rated(run) || Implementation(run) != "parse" || time <= 0) {
+                    continue;
+                }
+                const std::string key = run.benchmark_name().substr(sizeof "parse" - 1);
+                for (const char *baseline : {"sscanf", "strtod", "from_chars", "fast_float"}) {
+                    const auto found = baseline_times.find(baseline + key + "|" + run.aggregate_name);
+                    if (found != baseline_times.end()) {
+                        run.counters[std::string("speedup_vs_") + baseline] = found->second / time;
+                    }
+                }
+            }
+            Base::ReportRuns(runs);
+        }
+        Base::Finalize();
     }
 
 private:
-    std::map<std::string, std::map<std::string, double>> baseline_times_;
+    // Runs that take a ratio: not errors, not the spread aggregates.
+    static bool Rated(const benchmark::BenchmarkReporter::Run &run) {
+        return !run.error_occurred && run.aggregate_name != "stddev" && run.aggregate_name != "cv" &&
+               run.benchmark_name().find('/') != std::string::npos;
+    }
+
+    static std::string Implementation(const benchmark::BenchmarkReporter::Run &run) {
+        const std::string name = run.benchmark_name();
+        return name.substr(0, name.find('/'));
+    }
+
+    std::vector<std::vector<benchmark::BenchmarkReporter::Run>> held_;
 };
 
 bool WantsJson(int argc, char **argv) {
