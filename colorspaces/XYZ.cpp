@@ -46,6 +46,20 @@ const char *MatchLeadingPart(const char *spec) {
     return spec[i] == ':' ? spec + i : nullptr;
 }
 
+// The retry: the numbers scanned from a copy of the whole string with '.'
+// and ',' exchanged, which keeps the length, so they start at the same
+// index. Out of line: nearly every string scans directly.
+[[gnu::noinline]] bool ScanExchangedCopy(const char *spec, std::size_t values_index, OmbelColor *color) {
+    char *const exchanged = strdup(spec);
+    if (exchanged == nullptr) {
+        return false;
+    }
+    ExchangeDecimalSigns(exchanged);
+    const int converted = ScanXYZ(exchanged + values_index, color);
+    std::free(exchanged);
+    return converted == 3;
+}
+
 // Reads "PREFIX:X/Y/Z". The numbers may use either decimal sign: when they
 // do not scan in full, a copy with '.' and ',' exchanged is scanned instead.
 int CIEXYZ_ParseSpec(const char *spec, OmbelColor *color) {
@@ -53,22 +67,10 @@ int CIEXYZ_ParseSpec(const char *spec, OmbelColor *color) {
     if (colon == nullptr) {
         return OMBEL_FAILURE;
     }
-    const std::size_t leading_length = static_cast<std::size_t>(colon - spec);
-
-    if (ScanXYZ(spec + leading_length + 1, color) != 3) {
-        char *const exchanged = strdup(spec);
-        if (exchanged == nullptr) {
-            return OMBEL_FAILURE;
-        }
-        ExchangeDecimalSigns(exchanged);
-        // The exchange keeps the length, so the values start at the same index.
-        const int converted = ScanXYZ(exchanged + leading_length + 1, color);
-        std::free(exchanged);
-        if (converted != 3) {
-            return OMBEL_FAILURE;
-        }
+    const std::size_t values_index = static_cast<std::size_t>(colon - spec) + 1;
+    if (ScanXYZ(spec + values_index, color) != 3 && !ScanExchangedCopy(spec, values_index, color)) {
+        return OMBEL_FAILURE;
     }
-
     color->format = OMBEL_FORMAT_CIEXYZ;
     color->aux = 0;
     return _OmbelCIEXYZ_ValidSpec(color);
