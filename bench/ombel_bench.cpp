@@ -285,14 +285,11 @@ void RegisterAll() {
 template <class Base>
 class RatioReporter : public Base {
 public:
-    void ReportRuns(const std::vector<benchmark::BenchmarkReporter::Run> &runs) override {
-        held_.push_back(runs);
-    }
+    void ReportRuns(const std::vector<benchmark::BenchmarkReporter::Run> &runs) override { held_.push_back(runs); }
 
     void Finalize() override {
-        std::stable_sort(held_.begin(), held_.end(), [](const auto &a, const auto &b) {
-            return a.front().family_index < b.front().family_index;
-        });
+        std::stable_sort(held_.begin(), held_.end(),
+                         [](const auto &a, const auto &b) { return a.front().family_index < b.front().family_index; });
         std::map<std::string, double> baseline_times; // "fast_float/typical" and the like, with the aggregate
         for (const auto &runs : held_) {
             for (const auto &run : runs) {
