@@ -10,6 +10,7 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "scan.h"
@@ -286,17 +287,25 @@ TEST_P(ConversionDifferential, BitIdenticalToStrtod) {
         }
         // The same number as each member of a triple: first, in the middle
         // and last, near the end of the string, where reads eight bytes at
-        // a time must stop.
-        const std::string triple = text + "/" + text + "/" + text;
-        double members[3] = {0, 0, 0};
-        const int converted = ombel::platform::ScanSlashedTriple(triple.c_str(), &members[0], &members[1], &members[2]);
-        if (converted != 3 || Bits(members[0]) != Bits(expected) || Bits(members[1]) != Bits(expected) ||
-            Bits(members[2]) != Bits(expected)) {
-            ADD_FAILURE() << triple << " rounding " << rounding.name << ": " << converted << " members, strtod "
-                          << expected << ", scanner " << members[0] << " " << members[1] << " " << members[2];
-            if (++failures == 10) {
-                break;
+        // a time must stop. Then after a long first number, whose digits
+        // make the scan measure the text, so that the fractions after it
+        // start with one eight-byte read where eight bytes remain.
+        const std::string long_first = WithDecimalSign("0.41245643908969226", sign);
+        const double long_value = std::strtod(long_first.c_str(), nullptr);
+        for (const auto &[triple, first] : {std::pair{text + "/" + text + "/" + text, expected},
+                                            std::pair{long_first + "/" + text + "/" + text, long_value}}) {
+            double members[3] = {0, 0, 0};
+            const int converted =
+                ombel::platform::ScanSlashedTriple(triple.c_str(), &members[0], &members[1], &members[2]);
+            if (converted != 3 || Bits(members[0]) != Bits(first) || Bits(members[1]) != Bits(expected) ||
+                Bits(members[2]) != Bits(expected)) {
+                ADD_FAILURE() << triple << " rounding " << rounding.name << ": " << converted << " members, strtod "
+                              << expected << ", scanner " << members[0] << " " << members[1] << " " << members[2];
+                ++failures;
             }
+        }
+        if (failures >= 10) {
+            break;
         }
     }
 }
