@@ -527,8 +527,9 @@ struct PlainItem {
 
 // The value of a plain item that neither one exact division nor
 // Eisel-Lemire gives: a case Eisel-Lemire leaves undecided, another
-// rounding mode, no fast_float.
-[[gnu::noinline, gnu::cold]] double ConvertOtherwise(const PlainItem &plain, ScanContext *context) {
+// rounding mode, no fast_float. The item goes by value, so that the paths
+// keep it in registers and only this rare call stores it.
+[[gnu::noinline, gnu::cold]] double ConvertOtherwise(PlainItem plain, ScanContext *context) {
     DecimalItem item;
     item.begin = plain.begin;
     item.end = plain.end;
@@ -541,7 +542,7 @@ struct PlainItem {
 
 // The value of a complete plain item: one exact division, Eisel-Lemire when
 // rounding to nearest, or the converter's other ways.
-inline double ConvertPlain(const PlainItem &item, ScanContext *context) {
+inline double ConvertPlain(PlainItem item, ScanContext *context) {
     double value;
     if (DivideExactly(item.negative, item.mantissa, -item.exponent, &value) ||
         (context->RoundsToNearest() && ConvertToNearest(item.negative, item.mantissa, item.exponent, &value))) {
