@@ -409,10 +409,10 @@ inline const char *SkipSpace(const char *text, TextEnd *text_end) {
 
 // The common paths: the plain form, an optional sign and decimal digits
 // with at most one one-byte decimal sign among them and no exponent, read
-// and converted in one go. Three short numbers after each other, nearly all
-// the strings there are, take the first path; any number it cannot take,
-// and those after it, the second, which reads longer runs eight digits at a
-// time; anything else the full recognizer, from the item's start.
+// and converted in one go. Three numbers after each other with short whole
+// parts and up to 19 digits, nearly all the strings there are (stored
+// colors among them), take the first path; a number with a long whole part
+// the second; anything else the full recognizer, from the item's start.
 
 // What the first path leaves to the others, and why.
 enum class Handover {
