@@ -23,6 +23,15 @@
 namespace ombel::platform {
 namespace {
 
+// Which way a test nearly always goes, so that the compiler lays the common
+// path out in a straight line.
+[[gnu::always_inline]] inline bool Likely(bool condition) {
+    return __builtin_expect(static_cast<long>(condition), 1L) != 0;
+}
+[[gnu::always_inline]] inline bool Unlikely(bool condition) {
+    return __builtin_expect(static_cast<long>(condition), 0L) != 0;
+}
+
 // Character classes. Letters are compared in ASCII without regard to case:
 // the words a number may spell ("inf", "nan", the exponent letters) are
 // ASCII.
@@ -391,6 +400,9 @@ inline const char *ScanItemAt(const char *text, DecimalSign sign, TextEnd *text_
 }
 
 inline const char *SkipPlainSpaces(const char *p, TextEnd *text_end) {
+    if (Likely(*p != ' ')) {
+        return p;
+    }
     for (int i = 0; i < 8; ++i, ++p) {
         if (*p != ' ') {
             return p;
@@ -569,18 +581,16 @@ inline const char *FinishLongFraction(PlainItem item, const char *p, std::int64_
 }
 
 // The first path: the plain form with at most seven digits before the
-// decimal sign, at p, past its white space. With at most seven after it as
-// well, 14 digits fit in 53 bits and one exact division converts them; a
-// fraction of eight digits or more goes on eight at a time. Returns the end
-// of the item, or nullptr with *value untouched and *handover telling why.
-[[gnu::always_inline]] inline const char *ScanShortPlainDecimal(const char *p, ScanContext *context, double *value,
-                                                                Handover *handover) {
+// decimal sign, past its white space. With at most seven after it as well,
+// 14 digits fit in 53 bits and one exact division converts them; a fraction
+// of eight digits or more goes on eight at a time. Returns the end of the
+// item, or nullptr with *value untouched and *handover telling why.
+//
+// The item starts at `begin`; its digits at p, after its sign if it has one.
+[[gnu::always_inline]] inline const char *ScanUnsignedShortPlainDecimal(const char *begin, const char *p, bool negative,
+                                                                        ScanContext *context, double *value,
+                                                                        Handover *handover) {
     const char point = context->sign.text[0];
-    const char *const begin = p;
-    const bool negative = *p == '-';
-    if (negative || *p == '+') {
-        ++p;
-    }
     std::uint64_t mantissa = 0;
     const int whole_digits = ReadShortRun(p, &mantissa);
     p += whole_digits;
@@ -625,6 +635,21 @@ inline const char *FinishLongFraction(PlainItem item, const char *p, std::int64_
     const double magnitude = static_cast<double>(static_cast<std::int64_t>(mantissa));
     *value = (negative ? -magnitude : magnitude) / kExactPowersOfTen[fraction_digits];
     return p;
+}
+
+// The first path for an item with a sign. Out of line: colors are seldom
+// negative, and the unsigned path is shorter for knowing it has no sign.
+[[gnu::noinline]] const char *ScanSignedShortPlainDecimal(const char *p, ScanContext *context, double *value,
+                                                          Handover *handover) {
+    return ScanUnsignedShortPlainDecimal(p, p + 1, *p == '-', context, value, handover);
+}
+
+[[gnu::always_inline]] inline const char *ScanShortPlainDecimal(const char *p, ScanContext *context, double *value,
+                                                                Handover *handover) {
+    if (Unlikely(*p == '-' || *p == '+')) {
+        return ScanSignedShortPlainDecimal(p, context, value, handover);
+    }
+    return ScanUnsignedShortPlainDecimal(p, p, false, context, value, handover);
 }
 
 // The second path: the plain form with at most 19 digits in all, for a
