@@ -100,16 +100,6 @@ bool ConvertText(const DecimalItem &item, DecimalSign sign, double *value) {
 
 } // namespace
 
-// Whether the floating-point unit rounds to nearest: under any other mode,
-// one of the two sums differs from 1. The volatile keeps the compiler from
-// working the answer out for the default mode at build time. Cheaper than
-// fegetround, and it asks the very unit that the exact way computes on.
-bool RoundsToNearest() {
-    volatile double tiny = DBL_MIN;
-    const double t = tiny;
-    return 1.0 + t == 1.0 - t;
-}
-
 double ConvertDecimal(const DecimalItem &item, DecimalSign sign) {
     double value;
     if (ConvertExactly(item, &value)) {

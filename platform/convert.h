@@ -17,6 +17,7 @@
 #ifndef OMBEL_PLATFORM_CONVERT_H
 #define OMBEL_PLATFORM_CONVERT_H
 
+#include <cfloat>
 #include <cstdint>
 
 #include "scan.h"
@@ -65,8 +66,16 @@ inline bool DivideExactly(bool negative, std::uint64_t mantissa, std::int64_t fr
     return true;
 }
 
-// Whether the floating-point unit rounds to nearest, as way 2 needs.
-bool RoundsToNearest();
+// Whether the floating-point unit rounds to nearest, as way 2 needs: under
+// any other mode, one of the two sums differs from 1. The volatile keeps the
+// compiler from working the answer out for the default mode at build time.
+// Cheaper than fegetround, and it asks the very unit that the exact way
+// computes on. Inline: a 17-digit number asks it once per scan.
+inline bool RoundsToNearest() {
+    volatile double tiny = DBL_MIN;
+    const double t = tiny;
+    return 1.0 + t == 1.0 - t;
+}
 
 // Way 2 on gathered digits (at most 19 significant ones), for a unit that
 // rounds to nearest; false, with *value untouched, when it cannot decide
