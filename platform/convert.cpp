@@ -4,7 +4,6 @@
 #include "convert.h"
 
 #include <cerrno>
-#include <cfloat>
 #include <cstdlib>
 #include <cstring>
 #include <system_error>
