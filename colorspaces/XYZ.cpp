@@ -14,13 +14,18 @@
 
 namespace {
 
-// Exchanges every '.' for ',' and every ',' for '.', in place. A counted,
-// branch-free loop, which compilers turn into vector code.
+// Exchanges every '.' for ',' and every ',' for '.', in place. The two
+// differ only in the bit 0x02, and they are the only bytes that equal '.'
+// with that bit set, so flipping it for those bytes exchanges them. A
+// counted, branch-free loop, which compilers turn into vector code.
 void ExchangeDecimalSigns(char *text) {
+    constexpr unsigned char kExchangeBit = '.' ^ ',';
+    static_assert(kExchangeBit == 0x02 && ('.' | kExchangeBit) == '.');
     const std::size_t length = std::strlen(text);
     for (std::size_t i = 0; i < length; ++i) {
-        const char c = text[i];
-        text[i] = c == '.' ? ',' : c == ',' ? '.' : c;
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        const bool is_decimal_sign = (c | kExchangeBit) == '.';
+        text[i] = static_cast<char>(c ^ (is_decimal_sign ? kExchangeBit : 0));
     }
 }
 
