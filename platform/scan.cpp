@@ -491,6 +491,12 @@ inline const char *ReadRun(const char *p, TextEnd *text_end, std::uint64_t *mant
             p += 8;
             n += 8;
         }
+        // Fewer than eight digits are left, or eight more would be too
+        // many; either way, eight one by one tell.
+        const int count = ReadShortRun(p, &m);
+        *mantissa = m;
+        *digits = n + count;
+        return p + count;
     }
     for (; n <= kMantissaDigits && IsDecimalDigit(*p); ++p, ++n) {
         m = m * 10 + static_cast<unsigned>(*p - '0');
