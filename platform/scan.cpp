@@ -643,19 +643,25 @@ inline const char *FinishLongFraction(PlainItem item, const char *p, std::int64_
     return p;
 }
 
-// The first path for an item with a sign. Out of line: colors are seldom
-// negative, and the unsigned path is shorter for knowing it has no sign.
-[[gnu::noinline]] const char *ScanSignedShortPlainDecimal(const char *p, ScanContext *context, double *value,
-                                                          Handover *handover) {
-    return ScanUnsignedShortPlainDecimal(p, p + 1, *p == '-', context, value, handover);
+// The first path for an item that does not start with a digit: plain
+// spaces before it, a sign, or another form. Out of line: nearly every
+// number in a color string starts with a digit, and the path for those is
+// shorter for knowing that no space or sign comes first.
+[[gnu::noinline]] const char *ScanShortPlainDecimalNotAtDigit(const char *p, ScanContext *context, double *value,
+                                                              Handover *handover) {
+    p = SkipPlainSpaces(p, &context->text_end);
+    const bool negative = *p == '-';
+    const char *const digits = (negative || *p == '+') ? p + 1 : p;
+    return ScanUnsignedShortPlainDecimal(p, digits, negative, context, value, handover);
 }
 
+// The first path for the item at p, past plain spaces.
 [[gnu::always_inline]] inline const char *ScanShortPlainDecimal(const char *p, ScanContext *context, double *value,
                                                                 Handover *handover) {
-    if (Unlikely(*p == '-' || *p == '+')) {
-        return ScanSignedShortPlainDecimal(p, context, value, handover);
+    if (Likely(IsDecimalDigit(*p))) {
+        return ScanUnsignedShortPlainDecimal(p, p, false, context, value, handover);
     }
-    return ScanUnsignedShortPlainDecimal(p, p, false, context, value, handover);
+    return ScanShortPlainDecimalNotAtDigit(p, context, value, handover);
 }
 
 // The second path: the plain form with at most 19 digits in all, for a
@@ -701,9 +707,9 @@ inline int ScanShortPlainTriple(const char *text, ScanContext *context, double *
             }
             ++q;
         }
-        q = SkipPlainSpaces(q, &context->text_end);
         const char *const end = ScanShortPlainDecimal(q, context, members[converted], handover);
         if (end == nullptr) {
+            q = SkipPlainSpaces(q, &context->text_end);
             if (*handover == Handover::kOtherForm && IsSpace(*q)) {
                 *handover = Handover::kNone; // white space other than spaces: the rest skips it
             } else {
