@@ -42,9 +42,19 @@ int ScanXYZ(const char *values, OmbelColor *color) {
 // first colon at the latest; there the leading part has agreed throughout.
 // A string without a colon, a leading part that differs, and one longer
 // than the prefix text all stop elsewhere.
+//
+// The first eight bytes go through a loop of fixed length, which compilers
+// write out in full, so that the walk over a prefix text of up to eight
+// bytes, as nearly every one is, runs straight on without looping.
 const char *MatchLeadingPart(const char *spec) {
     const char *const prefix = _OmbelCIEXYZ_prefix;
-    std::size_t i = 0;
+    constexpr std::size_t kWrittenOut = 8;
+    for (std::size_t i = 0; i < kWrittenOut; ++i) {
+        if (spec[i] != prefix[i] || spec[i] == '\0') {
+            return spec[i] == ':' ? spec + i : nullptr;
+        }
+    }
+    std::size_t i = kWrittenOut;
     while (spec[i] == prefix[i] && spec[i] != '\0') {
         ++i;
     }
