@@ -605,7 +605,7 @@ inline const char *FinishLongFraction(PlainItem item, const char *p, std::int64_
         return nullptr;
     }
     int fraction_digits = 0;
-    if (*p == point) {
+    if (Likely(*p == point)) {
         const char *const decimal_sign = p;
         ++p;
         // Once a long run has measured the text, a fraction starts with
