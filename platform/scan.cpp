@@ -559,11 +559,17 @@ struct PlainItem {
 }
 
 // The value of a complete plain item: one exact division, Eisel-Lemire when
-// rounding to nearest, or the converter's other ways.
+// rounding to nearest, or the converter's other ways. The paths below take
+// items of up to 19 digits, so the division fails only for more than 2^53;
+// most items of 16 digits or more, as stored colors hold, have more, and
+// go to Eisel-Lemire without trying it.
 inline double ConvertPlain(PlainItem item, ScanContext *context) {
     double value;
-    if (DivideExactly(item.negative, item.mantissa, -item.exponent, &value) ||
-        (context->RoundsToNearest() && ConvertToNearest(item.negative, item.mantissa, item.exponent, &value))) {
+    if (item.mantissa > kLargestExactInteger) {
+        if (context->RoundsToNearest() && ConvertToNearest(item.negative, item.mantissa, item.exponent, &value)) {
+            return value;
+        }
+    } else if (DivideExactly(item.negative, item.mantissa, -item.exponent, &value)) {
         return value;
     }
     return ConvertOtherwise(item, context);
