@@ -525,6 +525,9 @@ private:
     Rounding rounding_ = Rounding::kUnknown;
 };
 
+// Setting the bit 0x20 makes 'E' 'e', and no other byte 'e'.
+bool IsExponentLetter(char c) { return (c | 0x20) == 'e'; }
+
 // Whether the byte after plain digits makes the item another form: an
 // exponent letter, or the x of "0x".
 inline bool GoesPastPlainForm(char c) {
@@ -575,16 +578,51 @@ inline double ConvertPlain(PlainItem item, ScanContext *context) {
     return ConvertOtherwise(item, context);
 }
 
+// A plain item's fraction that holds more than 19 digits with the whole
+// part, or that an exponent letter follows, at p, where the first path
+// stopped reading it: the rest of the item as the full recognizer reads it,
+// without reading the digits before p again, then its value. Returns the
+// end of the item, or nullptr with *value untouched when its exponent is
+// incomplete (the full recognizer then finds the item not a number).
+[[gnu::noinline, gnu::cold]] const char *FinishLongDecimal(PlainItem plain, const char *p, std::int64_t whole_digits,
+                                                           std::int64_t digits, ScanContext *context, double *value) {
+    DecimalItem item;
+    item.begin = plain.begin;
+    item.decimal_sign = plain.decimal_sign;
+    item.negative = plain.negative;
+    item.mantissa = plain.mantissa;
+    const char *const run = p;
+    p = AccumulateLongRun(p, &item.mantissa, &context->text_end);
+    digits += p - run;
+    if (digits > kMantissaDigits) {
+        const bool has_sign = *plain.begin == '-' || *plain.begin == '+';
+        item.too_many_digits = HasTooManyDigits(plain.begin + (has_sign ? 1 : 0), p, digits, item, context->sign);
+    }
+    item.exponent = whole_digits - digits;
+    if (IsExponentLetter(*p)) {
+        std::int64_t exponent = 0;
+        p = EndOfExponent(p, &exponent);
+        if (p == nullptr) {
+            return nullptr;
+        }
+        item.exponent += exponent;
+    }
+    item.end = p;
+    *value = ConvertDecimal(item, context->sign);
+    return p;
+}
+
 // A plain item's fraction that goes on past its first eight digits, at p:
-// the rest eight at a time, while the item holds at most 19 digits. Returns
-// the end of the item, or nullptr with *value untouched when it holds more
-// digits or goes on as another form.
+// the rest eight at a time, while the item holds at most 19 digits; longer
+// ones, and ones with an exponent, are finished as the full recognizer
+// would. Returns the end of the item, or nullptr with *value untouched when
+// it is not a complete number.
 inline const char *FinishLongFraction(PlainItem item, const char *p, std::int64_t digits, ScanContext *context,
                                       double *value) {
     const std::int64_t whole_digits = digits - 8;
     p = ReadRun<true>(p, &context->text_end, &item.mantissa, &digits);
-    if (digits > kMantissaDigits || GoesPastPlainForm(*p)) {
-        return nullptr;
+    if (Unlikely(digits > kMantissaDigits || IsExponentLetter(*p))) {
+        return FinishLongDecimal(item, p, whole_digits, digits, context, value);
     }
     item.end = p;
     item.exponent = whole_digits - digits;
