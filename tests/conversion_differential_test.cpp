@@ -157,6 +157,15 @@ const std::vector<std::string> kHardCases = {
     "0.25e1",
     "12345678e-3",
     "0.12345678e2",
+    "0.123456789012e-3",
+    "0.12345678901234567890123e5",
+    "-0.1234567890123456789012345e-400",
+    "0.0000000000000000000000000001234567e-5",
+    // Plain spaces before a number, and before its sign, where the common
+    // path for numbers that start with a digit hands over.
+    " 0.25",
+    "  -0.41245643908969226",
+    "        0.5",
     // Forms only strtod converts.
     "0x1p-1074",
     "0x1.fffffffffffffp1023",
