@@ -424,7 +424,9 @@ inline const char *SkipSpace(const char *text, TextEnd *text_end) {
 // and converted in one go. Three numbers after each other with short whole
 // parts and up to 19 digits, nearly all the strings there are (stored
 // colors among them), take the first path; a number with a long whole part
-// the second; anything else the full recognizer, from the item's start.
+// the second. A long fraction with more digits or an exponent is finished
+// where the first path stopped; anything else goes to the full recognizer,
+// from the item's start.
 
 // What the first path leaves to the others, and why.
 enum class Handover {
@@ -546,11 +548,9 @@ struct PlainItem {
     std::int64_t exponent;
 };
 
-// The value of a plain item that neither one exact division nor
-// Eisel-Lemire gives: a case Eisel-Lemire leaves undecided, another
-// rounding mode, no fast_float. The item goes by value, so that the paths
-// keep it in registers and only this rare call stores it.
-[[gnu::noinline, gnu::cold]] double ConvertOtherwise(PlainItem plain, ScanContext *context) {
+// A plain item as the converter takes decimal items: with at most 19
+// digits, its mantissa holds them all.
+DecimalItem AsDecimalItem(PlainItem plain) {
     DecimalItem item;
     item.begin = plain.begin;
     item.end = plain.end;
@@ -558,7 +558,15 @@ struct PlainItem {
     item.negative = plain.negative;
     item.mantissa = plain.mantissa;
     item.exponent = plain.exponent;
-    return ConvertDecimal(item, context->sign);
+    return item;
+}
+
+// The value of a plain item that neither one exact division nor
+// Eisel-Lemire gives: a case Eisel-Lemire leaves undecided, another
+// rounding mode, no fast_float. The item goes by value, so that the paths
+// keep it in registers and only this rare call stores it.
+[[gnu::noinline, gnu::cold]] double ConvertOtherwise(PlainItem plain, ScanContext *context) {
+    return ConvertDecimal(AsDecimalItem(plain), context->sign);
 }
 
 // The value of a complete plain item: one exact division, Eisel-Lemire when
@@ -586,11 +594,7 @@ inline double ConvertPlain(PlainItem item, ScanContext *context) {
 // incomplete (the full recognizer then finds the item not a number).
 [[gnu::noinline, gnu::cold]] const char *FinishLongDecimal(PlainItem plain, const char *p, std::int64_t whole_digits,
                                                            std::int64_t digits, ScanContext *context, double *value) {
-    DecimalItem item;
-    item.begin = plain.begin;
-    item.decimal_sign = plain.decimal_sign;
-    item.negative = plain.negative;
-    item.mantissa = plain.mantissa;
+    DecimalItem item = AsDecimalItem(plain);
     const char *const run = p;
     p = AccumulateLongRun(p, &item.mantissa, &context->text_end);
     digits += p - run;
@@ -631,15 +635,15 @@ inline const char *FinishLongFraction(PlainItem item, const char *p, std::int64_
 }
 
 // The first path: the plain form with at most seven digits before the
-// decimal sign, past its white space. With at most seven after it as well,
-// 14 digits fit in 53 bits and one exact division converts them; a fraction
-// of eight digits or more goes on eight at a time. Returns the end of the
-// item, or nullptr with *value untouched and *handover telling why.
-//
-// The item starts at `begin`; its digits at p, after its sign if it has one.
-[[gnu::always_inline]] inline const char *ScanUnsignedShortPlainDecimal(const char *begin, const char *p, bool negative,
-                                                                        ScanContext *context, double *value,
-                                                                        Handover *handover) {
+// decimal sign. With at most seven after it as well, 14 digits fit in 53
+// bits and one exact division converts them; a fraction of eight digits or
+// more goes on eight at a time. The item starts at `begin`, past its white
+// space; its digits start at p, after its sign if it has one. Returns the
+// end of the item, or nullptr with *value untouched and *handover telling
+// why.
+[[gnu::always_inline]] inline const char *ScanShortPlainDigits(const char *begin, const char *p, bool negative,
+                                                               ScanContext *context, double *value,
+                                                               Handover *handover) {
     const char point = context->sign.text[0];
     std::uint64_t mantissa = 0;
     const int whole_digits = ReadShortRun(p, &mantissa);
@@ -691,21 +695,21 @@ inline const char *FinishLongFraction(PlainItem item, const char *p, std::int64_
 // spaces before it, a sign, or another form. Out of line: nearly every
 // number in a color string starts with a digit, and the path for those is
 // shorter for knowing that no space or sign comes first.
-[[gnu::noinline]] const char *ScanShortPlainDecimalNotAtDigit(const char *p, ScanContext *context, double *value,
-                                                              Handover *handover) {
+[[gnu::noinline]] const char *ScanSpacedOrSignedShortPlainDecimal(const char *p, ScanContext *context, double *value,
+                                                                  Handover *handover) {
     p = SkipPlainSpaces(p, &context->text_end);
     const bool negative = *p == '-';
     const char *const digits = (negative || *p == '+') ? p + 1 : p;
-    return ScanUnsignedShortPlainDecimal(p, digits, negative, context, value, handover);
+    return ScanShortPlainDigits(p, digits, negative, context, value, handover);
 }
 
-// The first path for the item at p, past plain spaces.
+// The first path for the item at p, which plain spaces may precede.
 [[gnu::always_inline]] inline const char *ScanShortPlainDecimal(const char *p, ScanContext *context, double *value,
                                                                 Handover *handover) {
     if (Likely(IsDecimalDigit(*p))) {
-        return ScanUnsignedShortPlainDecimal(p, p, false, context, value, handover);
+        return ScanShortPlainDigits(p, p, false, context, value, handover);
     }
-    return ScanShortPlainDecimalNotAtDigit(p, context, value, handover);
+    return ScanSpacedOrSignedShortPlainDecimal(p, context, value, handover);
 }
 
 // The second path: the plain form with at most 19 digits in all, for a
