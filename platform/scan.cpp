@@ -40,7 +40,10 @@ bool IsDecimalDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool IsHexDigit(char c) { return IsDecimalDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+// Whether c is the ASCII letter `lower` in either case: setting the bit 0x20
+// turns each upper case letter into its lower case one, and no other byte
+// into a letter.
+bool IsLetter(char c, char lower) { return (c | 0x20) == lower; }
 
 // A byte of the n-char-sequence in "nan(n-char-sequence)".
 bool IsNanChar(char c) { return IsDecimalDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
@@ -87,10 +90,11 @@ std::size_t MatchedSignBytes(const char *p, DecimalSign sign) {
     return i;
 }
 
-// How many leading bytes of `word` (lower-case ASCII) stand at p, in any case.
+// How many leading bytes of `word` (lower case ASCII letters) stand at p, in
+// any case.
 std::size_t MatchWord(const char *p, const char *word) {
     std::size_t i = 0;
-    while (word[i] != '\0' && LowerAscii(p[i]) == word[i]) {
+    while (word[i] != '\0' && IsLetter(p[i], word[i])) {
         ++i;
     }
     return i;
@@ -132,7 +136,7 @@ std::size_t MatchWord(const char *p, const char *word) {
 // Stores the exponent's value, held within +-kExponentLimit, in *exponent.
 constexpr std::int64_t kExponentLimit = 1000000000;
 
-const char *EndOfExponent(const char *p, std::int64_t *exponent) {
+[[gnu::always_inline]] inline const char *EndOfExponent(const char *p, std::int64_t *exponent) {
     ++p;
     bool negative = false;
     if (*p == '+' || *p == '-') {
@@ -179,7 +183,7 @@ const char *EndOfExponent(const char *p, std::int64_t *exponent) {
     if (!any_digit) {
         return nullptr;
     }
-    if (LowerAscii(*p) == 'p') {
+    if (IsLetter(*p, 'p')) {
         std::int64_t ignored = 0;
         return EndOfExponent(p, &ignored);
     }
@@ -331,7 +335,7 @@ const char *EndOfDecimal(const char *p, DecimalSign sign, DecimalItem *digits, T
     }
     digits->mantissa = mantissa;
     digits->exponent = -fraction_digits;
-    if (LowerAscii(*p) == 'e') {
+    if (IsLetter(*p, 'e')) {
         std::int64_t exponent = 0;
         p = EndOfExponent(p, &exponent);
         digits->exponent += exponent;
@@ -354,15 +358,15 @@ bool RecognizeItem(const char *p, DecimalSign sign, Item *item, TextEnd *text_en
         d.negative = *p == '-';
         ++p;
     }
-    const bool hexadecimal = p[0] == '0' && LowerAscii(p[1]) == 'x';
+    const bool hexadecimal = p[0] == '0' && IsLetter(p[1], 'x');
     if (!hexadecimal && (IsDecimalDigit(*p) || *p == sign.text[0])) {
         item->decimal = true;
         d.end = EndOfDecimal(p, sign, &d, text_end);
     } else if (hexadecimal) {
         d.end = EndOfHexadecimal(p, sign);
-    } else if (LowerAscii(*p) == 'i') {
+    } else if (IsLetter(*p, 'i')) {
         d.end = EndOfInfinity(p);
-    } else if (LowerAscii(*p) == 'n') {
+    } else if (IsLetter(*p, 'n')) {
         d.end = EndOfNan(p);
     }
     return d.end != nullptr;
@@ -527,15 +531,11 @@ private:
     Rounding rounding_ = Rounding::kUnknown;
 };
 
-// Setting the bit 0x20 makes 'E' 'e', and no other byte 'e'.
-bool IsExponentLetter(char c) { return (c | 0x20) == 'e'; }
+bool IsExponentLetter(char c) { return IsLetter(c, 'e'); }
 
 // Whether the byte after plain digits makes the item another form: an
 // exponent letter, or the x of "0x".
-inline bool GoesPastPlainForm(char c) {
-    const char lower = static_cast<char>(c | 0x20); // ASCII letters in lower case
-    return lower == 'e' || lower == 'x';
-}
+inline bool GoesPastPlainForm(char c) { return IsExponentLetter(c) || IsLetter(c, 'x'); }
 
 // A complete plain item, as the paths below find it: digits only between
 // `begin` and `end`, apart from the sign and the decimal sign.
@@ -669,12 +669,11 @@ inline const char *FinishLongFraction(PlainItem item, const char *p, std::int64_
             return end;
         }
     }
-    const char next = static_cast<char>(*p | 0x20); // ASCII letters in lower case
-    if (whole_digits + fraction_digits == 0 || next == 'x') {
+    if (whole_digits + fraction_digits == 0 || IsLetter(*p, 'x')) {
         *handover = Handover::kOtherForm;
         return nullptr;
     }
-    if (next == 'e') {
+    if (IsExponentLetter(*p)) {
         // Digits, then an exponent letter: an exponent without digits makes
         // the item incomplete; a complete one is the full recognizer's.
         const char *exponent = p + 1;
@@ -780,7 +779,7 @@ inline bool MayBePlain(const char *p, char point) {
         ++p;
     }
     if (p[0] == '0') {
-        return LowerAscii(p[1]) != 'x';
+        return !IsLetter(p[1], 'x');
     }
     return IsDecimalDigit(*p) || *p == point;
 }
@@ -805,7 +804,7 @@ inline const char *ScanHandedOver(const char *text, Handover handover, ScanConte
 
 // One "%lf" conversion of the item at `text`, past its white space: the
 // first path, then whichever it hands the item to.
-inline const char *ScanItem(const char *text, ScanContext *context, double *value) {
+[[gnu::always_inline]] inline const char *ScanItem(const char *text, ScanContext *context, double *value) {
     Handover handover = Handover::kNone;
     if (context->sign.length == 1 && MayBePlain(text, context->sign.text[0])) {
         if (const char *const end = ScanShortPlainDecimal(text, context, value, &handover); end != nullptr) {
@@ -892,7 +891,7 @@ ItemDiagnosis DiagnoseDigitsAndExponent(const char *p, DecimalSign sign, bool he
     if (!any_digit) {
         return {hexadecimal ? ItemProblem::kHexadecimalWithoutDigits : ItemProblem::kNoDigits, p};
     }
-    if (LowerAscii(*p) != (hexadecimal ? 'p' : 'e')) {
+    if (!IsLetter(*p, hexadecimal ? 'p' : 'e')) {
         return {ItemProblem::kNone, p};
     }
     ++p;
@@ -944,13 +943,13 @@ ItemDiagnosis DiagnoseItem(const char *text, DecimalSign sign) {
     if (*p == '+' || *p == '-') {
         ++p;
     }
-    if (p[0] == '0' && LowerAscii(p[1]) == 'x') {
+    if (p[0] == '0' && IsLetter(p[1], 'x')) {
         return DiagnoseDigitsAndExponent(p + 2, sign, true);
     }
     if (IsDecimalDigit(*p) || (sign.length > 0 && *p == sign.text[0])) {
         return DiagnoseDigitsAndExponent(p, sign, false);
     }
-    if (LowerAscii(*p) == 'i') {
+    if (IsLetter(*p, 'i')) {
         const std::size_t matched = MatchWord(p, "inf");
         if (matched < 3) {
             return {ItemProblem::kIncompleteInfinity, p + matched};
@@ -959,7 +958,7 @@ ItemDiagnosis DiagnoseItem(const char *text, DecimalSign sign) {
         const bool complete = rest == 0 || rest == 5;
         return {complete ? ItemProblem::kNone : ItemProblem::kIncompleteInfinity, p + 3 + rest};
     }
-    if (LowerAscii(*p) == 'n') {
+    if (IsLetter(*p, 'n')) {
         const std::size_t matched = MatchWord(p, "nan");
         if (matched < 3) {
             return {ItemProblem::kIncompleteNan, p + matched};
