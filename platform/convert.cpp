@@ -4,8 +4,10 @@
 #include "convert.h"
 
 #include <cerrno>
+#include <cfloat>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <system_error>
 
 #if !OMBEL_SCAN_WITH_FAST_FLOAT
@@ -97,7 +99,135 @@ bool ConvertText(const DecimalItem &item, DecimalSign sign, double *value) {
     return ReadRoundedToNearest(copy, copy + before + 1 + after, '.', value);
 }
 
+// Way 1 for hexadecimal items.
+
+int HexDigitValue(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+// Whether the whole decimal sign stands at p. The sign holds no NUL, so a
+// mismatch stops the comparison at the string's terminator at the latest.
+bool IsDecimalSignAt(const char *p, DecimalSign sign) {
+    for (std::size_t i = 0; i < sign.length; ++i) {
+        if (p[i] != sign.text[i]) {
+            return false;
+        }
+    }
+    return sign.length > 0;
+}
+
+// 2^e for e from -1074 to 1023, from its bits: a normal double from -1022
+// on, a subnormal one below.
+double PowerOfTwo(int e) {
+    const std::uint64_t bits = e >= -1022 ? static_cast<std::uint64_t>(e + 1023) << 52 : std::uint64_t{1} << (e + 1074);
+    double power;
+    std::memcpy(&power, &bits, sizeof power);
+    return power;
+}
+
+bool IsHexadecimal(const char *subject) {
+    if (*subject == '-' || *subject == '+') {
+        ++subject;
+    }
+    return subject[0] == '0' && (subject[1] == 'x' || subject[1] == 'X');
+}
+
+// A complete hexadecimal item whose digits fit in 53 bits and whose value
+// is a normal double: that value exactly, which is strtod's in every
+// rounding mode. False, with *value untouched, for any other.
+bool ConvertHexadecimalExactly(const char *p, DecimalSign sign, double *value) {
+    // Past this, one more digit could take the mantissa beyond 53 bits.
+    constexpr std::uint64_t kRoomForOneMoreDigit = std::uint64_t{1} << 49;
+    // Any exponent beyond this puts every such mantissa out of range.
+    constexpr std::int64_t kExponentLimit = 1000000000;
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+') {
+        ++p;
+    }
+    p += 2; // "0x"
+    std::uint64_t mantissa = 0;
+    std::int64_t exponent = 0; // the value is mantissa * 2^exponent
+    bool in_fraction = false;
+    for (;;) {
+        const int digit = HexDigitValue(*p);
+        if (digit >= 0) {
+            if (mantissa >= kRoomForOneMoreDigit) {
+                return false;
+            }
+            mantissa = mantissa * 16 + static_cast<unsigned>(digit);
+            exponent -= in_fraction ? 4 : 0;
+            ++p;
+        } else if (!in_fraction && IsDecimalSignAt(p, sign)) {
+            in_fraction = true;
+            p += sign.length;
+        } else {
+            break;
+        }
+    }
+    if (*p == 'p' || *p == 'P') {
+        ++p;
+        const bool exponent_negative = *p == '-';
+        if (*p == '-' || *p == '+') {
+            ++p;
+        }
+        std::int64_t written = 0;
+        for (; *p >= '0' && *p <= '9'; ++p) {
+            if (written < kExponentLimit) {
+                written = written * 10 + (*p - '0');
+            }
+        }
+        exponent += exponent_negative ? -written : written;
+    }
+    if (mantissa == 0) {
+        *value = negative ? -0.0 : 0.0;
+        return true;
+    }
+    // The value lies in [2^top, 2^(top + 1)); normal doubles reach from
+    // 2^(DBL_MIN_EXP - 1) to below 2^DBL_MAX_EXP.
+    const std::int64_t top = exponent + (63 - __builtin_clzll(mantissa));
+    if (top < DBL_MIN_EXP - 1 || top >= DBL_MAX_EXP) {
+        return false;
+    }
+    // Both factors and the product are exact, so no rounding mode can
+    // change the product.
+    const double magnitude = static_cast<double>(mantissa) * PowerOfTwo(static_cast<int>(exponent));
+    *value = negative ? -magnitude : magnitude;
+    return true;
+}
+
+// Infinity: a complete item, which the scanner has found "inf" or
+// "infinity" after an optional sign, in any case. It has one value a sign.
+// NaN is left to strtod, whose bits for it are the C library's own.
+bool ConvertInfinity(const char *p, double *value) {
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+') {
+        ++p;
+    }
+    if (*p != 'i' && *p != 'I') {
+        return false;
+    }
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    *value = negative ? -kInfinity : kInfinity;
+    return true;
+}
+
 } // namespace
+
+double ConvertNonDecimal(const char *subject, DecimalSign sign) {
+    double value;
+    const bool exact =
+        IsHexadecimal(subject) ? ConvertHexadecimalExactly(subject, sign, &value) : ConvertInfinity(subject, &value);
+    return exact ? value : ConvertWithStrtod(subject);
+}
 
 double ConvertDecimal(const DecimalItem &item, DecimalSign sign) {
     double value;

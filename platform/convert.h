@@ -4,15 +4,18 @@
 // current rounding mode, by the cheapest of three exact ways:
 //   1. digits that fit in 53 bits times or over a power of ten that is
 //      itself exact: one IEEE operation, rounded as strtod rounds in every
-//      rounding mode (inline here: it takes nearly every number);
+//      rounding mode (inline here: it takes nearly every number); and
+//      hexadecimal digits that fit in 53 bits times a power of two that
+//      keeps them a normal double, which no rounding changes;
 //   2. other decimal items, when rounding to nearest: with at most 19
 //      significant digits, the Eisel-Lemire algorithm of fast_float on the
 //      digits already gathered; with more, fast_float's parser on the text
 //      (on a '.'-spelled copy on the stack for a multi-byte decimal sign).
 //      Without the fast_float header, std::from_chars on the text instead;
-//   3. strtod for the rest: hexadecimal, infinity, NaN, the rare cases
-//      fast_float leaves undecided, results out of from_chars' range, other
-//      rounding modes, items too long for the stack copy.
+//   3. strtod for the rest: other hexadecimal items, NaN (whose bits are
+//      the C library's), the rare cases fast_float leaves undecided,
+//      results out of from_chars' range, other rounding modes, items too
+//      long for the stack copy. Infinity has one value a sign.
 // Internal to the platform layer.
 #ifndef OMBEL_PLATFORM_CONVERT_H
 #define OMBEL_PLATFORM_CONVERT_H
@@ -102,8 +105,14 @@ inline bool ConvertToNearest(bool negative, std::uint64_t mantissa, std::int64_t
 // Any decimal item: way 1, 2 or 3.
 double ConvertDecimal(const DecimalItem &item, DecimalSign sign);
 
-// Way 3 for the other items (hexadecimal, infinity, NaN): strtod reads
-// exactly a complete subject sequence. errno is the caller's: it is kept.
+// The other items, at `subject` (their sign, if they have one): way 1 for
+// a hexadecimal one that a double holds exactly, and for infinity; way 3
+// for the rest (hexadecimal beyond 53 bits or outside the normal range,
+// NaN). The item must be complete under `sign`.
+double ConvertNonDecimal(const char *subject, DecimalSign sign);
+
+// Way 3: strtod reads exactly a complete subject sequence. errno is the
+// caller's: it is kept.
 double ConvertWithStrtod(const char *subject);
 
 } // namespace ombel::platform

@@ -379,7 +379,7 @@ inline const char *ScanItemAt(const char *text, DecimalSign sign, TextEnd *text_
     if (!RecognizeItem(text, sign, &item, text_end)) {
         return nullptr;
     }
-    *value = item.decimal ? ConvertDecimal(item.digits, sign) : ConvertWithStrtod(item.digits.begin);
+    *value = item.decimal ? ConvertDecimal(item.digits, sign) : ConvertNonDecimal(item.digits.begin, sign);
     return item.digits.end;
 }
 
