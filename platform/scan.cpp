@@ -708,6 +708,10 @@ inline const char *FinishLongFraction(PlainItem item, const char *p, std::int64_
     if (Likely(IsDecimalDigit(*p))) {
         return ScanShortPlainDigits(p, p, false, context, value, handover);
     }
+    if (*p != ' ' && *p != '-' && *p != '+' && *p != context->sign.text[0]) {
+        *handover = Handover::kOtherForm; // infinity, NaN, other white space, no number
+        return nullptr;
+    }
     return ScanSpacedOrSignedShortPlainDecimal(p, context, value, handover);
 }
 
