@@ -36,7 +36,7 @@ bool ConvertExactly(const DecimalItem &item, double *value) {
         mantissa *= 10;
         --exponent;
     }
-    if (mantissa > kLargestExactInteger || exponent > kLargestExactPower) {
+    if (!kArithmeticRoundsOnce || mantissa > kLargestExactInteger || exponent > kLargestExactPower) {
         return false;
     }
     const double sign = item.negative ? -1.0 : 1.0;
@@ -61,6 +61,12 @@ bool ReadRoundedToNearest(const char *begin, const char *end, char point, double
     const fast_float::from_chars_result outcome = fast_float::from_chars_advanced(begin, end, result, options);
 #else
     (void)point;
+    // The C++ library's from_chars computes in doubles too, and where they
+    // round twice it was seen one unit off (g++ 12 on 32-bit x86): strtod
+    // decides there.
+    if constexpr (!kArithmeticRoundsOnce) {
+        return false;
+    }
     const std::from_chars_result outcome = std::from_chars(begin, end, result);
 #endif
     // Short of the whole item, or out of range (std::from_chars reports it;
@@ -239,7 +245,17 @@ double ConvertDecimal(const DecimalItem &item, DecimalSign sign) {
          ConvertText(item, sign, &value))) {
         return value;
     }
-    return ConvertWithStrtod(item.begin);
+    // strtod reads a copy of the item alone where it fits: it then stops
+    // where the scanner did, even for a decimal sign other than the
+    // locale's.
+    const std::size_t length = static_cast<std::size_t>(item.end - item.begin);
+    char copy[kStackCopyLimit];
+    if (length >= sizeof copy) {
+        return ConvertWithStrtod(item.begin);
+    }
+    std::memcpy(copy, item.begin, length);
+    copy[length] = '\0';
+    return ConvertWithStrtod(copy);
 }
 
 double ConvertWithStrtod(const char *subject) {

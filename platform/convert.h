@@ -54,14 +54,22 @@ inline constexpr double kExactPowersOfTen[] = {
 constexpr std::int64_t kLargestExactPower = 22;
 constexpr std::uint64_t kLargestExactInteger = std::uint64_t{1} << 53;
 
+// Whether one operation on two doubles is rounded once, straight to double.
+// Where FLT_EVAL_METHOD is 2 (the x87 of 32-bit x86) it is computed wider
+// and rounded again when stored; to nearest, the two roundings miss the
+// correctly rounded value by one unit now and then. There way 1's decimal
+// operations are skipped: Eisel-Lemire, which works on integers, and
+// strtod remain.
+constexpr bool kArithmeticRoundsOnce = FLT_EVAL_METHOD == 0 || FLT_EVAL_METHOD == 1;
+
 // The common case of way 1: a fraction, mantissa / 10^fraction_digits. Both
 // operands are exact, so the one rounding of the quotient is the correctly
 // rounded value in the current rounding mode, as strtod's. The sign goes on
 // first (exactly, and keeping -0) so that directed rounding sees the signed
-// value. False,
-// with *value untouched, when an operand would not be exact.
+// value. False, with *value untouched, when an operand would not be exact
+// or the quotient would be rounded twice.
 inline bool DivideExactly(bool negative, std::uint64_t mantissa, std::int64_t fraction_digits, double *value) {
-    if (mantissa > kLargestExactInteger || fraction_digits > kLargestExactPower) {
+    if (!kArithmeticRoundsOnce || mantissa > kLargestExactInteger || fraction_digits > kLargestExactPower) {
         return false;
     }
     const double magnitude = static_cast<double>(static_cast<std::int64_t>(mantissa));

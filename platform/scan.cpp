@@ -653,8 +653,9 @@ inline const char *FinishLongFraction(PlainItem item, const char *p, std::int64_
         return nullptr;
     }
     int fraction_digits = 0;
+    const char *decimal_sign = nullptr;
     if (Likely(*p == point)) {
-        const char *const decimal_sign = p;
+        decimal_sign = p;
         ++p;
         // Once a long run has measured the text, a fraction starts with
         // one load where it can.
@@ -682,6 +683,10 @@ inline const char *FinishLongFraction(PlainItem item, const char *p, std::int64_
         }
         *handover = IsDecimalDigit(*exponent) ? Handover::kOtherForm : Handover::kNoNumber;
         return nullptr;
+    }
+    if constexpr (!kArithmeticRoundsOnce) {
+        *value = ConvertPlain({begin, decimal_sign, p, negative, mantissa, -fraction_digits}, context);
+        return p;
     }
     // The sign goes on before the division (exactly, and keeping -0) so that
     // directed rounding sees the signed value.

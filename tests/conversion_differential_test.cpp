@@ -197,6 +197,20 @@ const std::vector<std::string> kHardCases = {
     "-Infinity",
     "INFINITY",
     "+inf",
+    // Short fractions that one division converts, and small mantissas with
+    // positive exponents that one multiplication converts: exact operands,
+    // whose one rounding is right only where the unit rounds straight to
+    // double (an x87 rounds to 64 bits first, then again to 53).
+    ".7736595",
+    "5284.025126",
+    "25.0783532869079",
+    "012740.387248",
+    "804183300.157e-10",
+    "316183401e20",
+    "4334353457e15",
+    "345445677650201e14",
+    "15250251e30",
+    "7973.54927318",
     "nan",
     "-nan",
     "NaN",
