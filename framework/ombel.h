@@ -32,11 +32,15 @@ extern "C" {
 #define OMBEL_API
 #endif
 
-/* Result codes: every routine reports through one of these two values. */
-enum { OMBEL_FAILURE = 0, OMBEL_SUCCESS = 1 };
+/*
+ * Result codes: every routine reports through one of these two values. Both
+ * enums are C's, which takes no base type for them, so clang-tidy's advice
+ * of a smaller one cannot be followed here.
+ */
+enum { OMBEL_FAILURE = 0, OMBEL_SUCCESS = 1 }; /* NOLINT(performance-enum-size) */
 
 /* Format identifiers, held in OmbelColor.format and OmbelColorSpace.formatId. */
-enum { OMBEL_FORMAT_CIEXYZ = 1 };
+enum { OMBEL_FORMAT_CIEXYZ = 1 }; /* NOLINT(performance-enum-size) */
 
 /*
  * The components of a color, read according to its format. `values` names

@@ -131,10 +131,16 @@ bool IsDecimalSignAt(const char *p, DecimalSign sign) {
     return sign.length > 0;
 }
 
-// 2^e for e from -1074 to 1023, from its bits: a normal double from -1022
-// on, a subnormal one below.
-double PowerOfTwo(int e) {
-    const std::uint64_t bits = e >= -1022 ? static_cast<std::uint64_t>(e + 1023) << 52 : std::uint64_t{1} << (e + 1074);
+// The powers of two that a double holds: from the least subnormal, 2^-1074,
+// to 2^1023.
+constexpr std::int64_t kLeastPowerOfTwo = DBL_MIN_EXP - DBL_MANT_DIG;
+constexpr std::int64_t kGreatestPowerOfTwo = DBL_MAX_EXP - 1;
+
+// 2^e for e from kLeastPowerOfTwo to kGreatestPowerOfTwo, from its bits: a
+// normal double from 2^-1022 on, a subnormal one below.
+double PowerOfTwo(std::int64_t e) {
+    const std::uint64_t bits =
+        e >= DBL_MIN_EXP - 1 ? static_cast<std::uint64_t>(e + 1023) << 52 : std::uint64_t{1} << (e - kLeastPowerOfTwo);
     double power;
     std::memcpy(&power, &bits, sizeof power);
     return power;
@@ -198,14 +204,16 @@ bool ConvertHexadecimalExactly(const char *p, DecimalSign sign, double *value) {
         return true;
     }
     // The value lies in [2^top, 2^(top + 1)); normal doubles reach from
-    // 2^(DBL_MIN_EXP - 1) to below 2^DBL_MAX_EXP.
+    // 2^(DBL_MIN_EXP - 1) to below 2^DBL_MAX_EXP. The mantissa's top bit is
+    // bit 52 at most, so a normal value's power of two lies between
+    // 2^-1074 and 2^1023: the last two tests only say so.
     const std::int64_t top = exponent + (63 - __builtin_clzll(mantissa));
-    if (top < DBL_MIN_EXP - 1 || top >= DBL_MAX_EXP) {
+    if (top < DBL_MIN_EXP - 1 || top >= DBL_MAX_EXP || exponent < kLeastPowerOfTwo || exponent > kGreatestPowerOfTwo) {
         return false;
     }
     // Both factors and the product are exact, so no rounding mode can
     // change the product.
-    const double magnitude = static_cast<double>(mantissa) * PowerOfTwo(static_cast<int>(exponent));
+    const double magnitude = static_cast<double>(mantissa) * PowerOfTwo(exponent);
     *value = negative ? -magnitude : magnitude;
     return true;
 }

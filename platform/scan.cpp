@@ -62,7 +62,7 @@ bool IsSpace(char c) {
 }
 
 // How much of a (possibly multi-byte) decimal sign stands at p.
-enum class SignMatch { kNone, kPartial, kFull };
+enum class SignMatch : std::uint8_t { kNone, kPartial, kFull };
 
 SignMatch MatchDecimalSign(const char *p, DecimalSign sign) {
     if (sign.length == 1) {
@@ -433,7 +433,7 @@ inline const char *SkipSpace(const char *text, TextEnd *text_end) {
 // from the item's start.
 
 // What the first path leaves to the others, and why.
-enum class Handover {
+enum class Handover : std::uint8_t {
     kNone,      // nothing: the item was converted, or a '/' was missing before it
     kOtherForm, // not the plain form: the full recognizer's, from the item's start
     kNoNumber,  // plain digits with an incomplete exponent ("1e", "1e+"): a matching failure
@@ -527,7 +527,7 @@ public:
     }
 
 private:
-    enum class Rounding { kUnknown, kToNearest, kOther };
+    enum class Rounding : std::uint8_t { kUnknown, kToNearest, kOther };
     Rounding rounding_ = Rounding::kUnknown;
 };
 

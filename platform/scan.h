@@ -8,6 +8,7 @@
 #define OMBEL_PLATFORM_SCAN_H
 
 #include <cstddef>
+#include <cstdint>
 
 namespace ombel::platform {
 
@@ -46,7 +47,7 @@ int ScanSlashedTripleUntil(const char *text, double *first, double *second, doub
 
 // Why the item at some text is not a number, for tools that explain a
 // failed scan; slow, and never on the parser's path.
-enum class ItemProblem {
+enum class ItemProblem : std::uint8_t {
     kNone,                        // the item is a complete number
     kEndOfText,                   // the text ends where a number should begin
     kNoNumber,                    // no number begins here
