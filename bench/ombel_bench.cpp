@@ -167,9 +167,11 @@ void BenchStrtod(benchmark::State &state, const Case &c) {
     const char *values = ValuePart(c.spec);
     for (auto _ : state) {
         char *end = nullptr;
-        const double x = std::strtod(values, &end);
-        const double y = std::strtod(*end == '/' ? end + 1 : end, &end);
-        const double z = std::strtod(*end == '/' ? end + 1 : end, &end);
+        // Not const: DoNotOptimize takes a modifiable value, so the compiler
+        // cannot assume it unchanged.
+        double x = std::strtod(values, &end);
+        double y = std::strtod(*end == '/' ? end + 1 : end, &end);
+        double z = std::strtod(*end == '/' ? end + 1 : end, &end);
         benchmark::DoNotOptimize(x);
         benchmark::DoNotOptimize(y);
         benchmark::DoNotOptimize(z);
@@ -301,7 +303,7 @@ public:
         for (auto &runs : held_) {
             for (auto &run : runs) {
                 const double time = run.GetAdjustedRealTime();
-                if (!Rated(run) || Implementation(run) != "parse" || time <= 0) {
+                if (!Rated(run) || Implementation(run) != "parse") {
                     continue;
                 }
                 const std::string key = run.benchmark_name().substr(sizeof "parse" - 1);
@@ -318,9 +320,12 @@ public:
     }
 
 private:
-    // Runs that take a ratio: not errors, not the spread aggregates.
+    // Runs that take a ratio: those with a time, not the spread aggregates.
+    // A run skipped with an error has no time; asking for the time rather
+    // than for the flag serves every release of the library, whose flag was
+    // renamed.
     static bool Rated(const benchmark::BenchmarkReporter::Run &run) {
-        return !run.error_occurred && run.aggregate_name != "stddev" && run.aggregate_name != "cv" &&
+        return run.GetAdjustedRealTime() > 0 && run.aggregate_name != "stddev" && run.aggregate_name != "cv" &&
                run.benchmark_name().find('/') != std::string::npos;
     }
 
