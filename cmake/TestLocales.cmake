@@ -22,4 +22,12 @@ foreach(locale IN ITEMS de_DE ps_AF)
         VERBATIM)
     list(APPEND OMBEL_TEST_LOCALE_FILES ${output})
 endforeach()
-add_custom_target(ombel_test_locales ALL DEPENDS ${OMBEL_TEST_LOCALE_FILES})
+# Built with everything when the tests are; otherwise only for the targets
+# that ask for them, so that a build without tests or benchmarks does not
+# need the locale sources (Debian's `locales`).
+if(BUILD_TESTING)
+    set(ombel_locales_with_all ALL)
+else()
+    set(ombel_locales_with_all)
+endif()
+add_custom_target(ombel_test_locales ${ombel_locales_with_all} DEPENDS ${OMBEL_TEST_LOCALE_FILES})
