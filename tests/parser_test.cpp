@@ -240,7 +240,7 @@ TEST_P(ParserTest, CopyFailing) {
     EXPECT_TRUE(ombel_test::SameBytes(color, direct_only)) << "the record differs from what the direct scan left";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ParserTest, testing::ValuesIn(AllCases()));
+INSTANTIATE_TEST_SUITE_P(Cases, ParserTest, testing::ValuesIn(AllCases()), ombel_test::CaseName());
 
 // The copy is made only when the direct scan falls short.
 TEST(ParserCopies, OnlyOnTheRetryPath) {

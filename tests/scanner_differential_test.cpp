@@ -131,6 +131,6 @@ TEST_P(ScannerDifferential, AgreesWithSscanfWhereItIsPosix) {
     EXPECT_GT(compared, 30000);
 }
 
-INSTANTIATE_TEST_SUITE_P(Locales, ScannerDifferential, testing::ValuesIn(ombel_test::kLocales));
+INSTANTIATE_TEST_SUITE_P(Locales, ScannerDifferential, testing::ValuesIn(ombel_test::kLocales), ombel_test::CaseName());
 
 } // namespace

@@ -203,7 +203,7 @@ TEST_P(ScanItemTest, DiagnosisAgrees) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ScanItemTest, testing::ValuesIn(kItemCases));
+INSTANTIATE_TEST_SUITE_P(Cases, ScanItemTest, testing::ValuesIn(kItemCases), ombel_test::CaseName());
 
 // A locale without a decimal sign reads integers only.
 TEST(ScanItem, WithoutDecimalSign) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -54,6 +55,38 @@ inline double FourthComponent(const OmbelColor &color) {
     std::memcpy(&value, reinterpret_cast<const char *>(&color) + 3 * sizeof(double), sizeof value);
     return value;
 }
+
+// The name of a parameterised test's case, for INSTANTIATE_TEST_SUITE_P:
+// its place in the table, then the words of the case as printed, joined by
+// '_' (a test name holds only ASCII letters, digits and '_'), cut short.
+// Readable and the same from build to build; the place keeps names unique
+// where printed cases differ only in other characters.
+struct CaseName {
+    static bool IsWordCharacter(char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    }
+
+    template <typename Param>
+    std::string operator()(const testing::TestParamInfo<Param> &info) const {
+        constexpr std::size_t kLongest = 64;
+        std::string name = std::to_string(info.index);
+        bool in_word = false;
+        for (const char c : testing::PrintToString(info.param)) {
+            if (name.size() >= kLongest) {
+                break;
+            }
+            const bool word_character = IsWordCharacter(c);
+            if (word_character && !in_word) {
+                name += '_';
+            }
+            if (word_character) {
+                name += c;
+            }
+            in_word = word_character;
+        }
+        return name;
+    }
+};
 
 // Control over the test binary's strdup (fault_injection.cpp).
 void FailNextStrdups(int count);

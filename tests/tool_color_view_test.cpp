@@ -11,6 +11,7 @@
 
 #include "color_view.h"
 #include "plot.h"
+#include "test_support.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ TEST_P(KnownColorTest, ChromaticityAndSrgb) {
     EXPECT_EQ(srgb.in_gamut, c.in_gamut);
 }
 
-INSTANTIATE_TEST_SUITE_P(Published, KnownColorTest, ::testing::ValuesIn(kKnownColors));
+INSTANTIATE_TEST_SUITE_P(Published, KnownColorTest, ::testing::ValuesIn(kKnownColors), ombel_test::CaseName());
 
 TEST(ColorView, WithoutChromaticityOrSrgb) {
     constexpr double kNan = std::numeric_limits<double>::quiet_NaN();

@@ -92,7 +92,7 @@ TEST_P(ToolDiagnosisTest, ReasonOffsetAndUntouchedMembers) {
     EXPECT_EQ(trace.format_written, c.reason == Reason::kYOutOfRange);
 }
 
-INSTANTIATE_TEST_SUITE_P(Strings, ToolDiagnosisTest, ::testing::ValuesIn(kCases));
+INSTANTIATE_TEST_SUITE_P(Strings, ToolDiagnosisTest, ::testing::ValuesIn(kCases), ombel_test::CaseName());
 
 // The copy is made by the library; when it cannot be, the tool says so
 // rather than blame the numbers.

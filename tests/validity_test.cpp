@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <ostream>
 
 #include "test_support.h"
 
@@ -37,6 +38,8 @@ struct ValidityCase {
     double x, y, z;
     int expected;
 };
+
+std::ostream &operator<<(std::ostream &out, const ValidityCase &c) { return out << c.what; }
 
 const ValidityCase kCases[] = {
     {"Y 0", 1, 0.0, 0.0, 0.0, 1},
@@ -82,6 +85,6 @@ TEST_P(ValidityTest, VerdictAndRecordUnchanged) {
     EXPECT_TRUE(SameBytes(color, before)) << c.what << ": the test changed the record";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ValidityTest, testing::ValuesIn(kCases));
+INSTANTIATE_TEST_SUITE_P(Cases, ValidityTest, testing::ValuesIn(kCases), ombel_test::CaseName());
 
 } // namespace
