@@ -20,11 +20,25 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/OmbelConfigVersion.cmake
 install(FILES ${PROJECT_BINARY_DIR}/OmbelConfig.cmake ${PROJECT_BINARY_DIR}/OmbelConfigVersion.cmake
     DESTINATION ${OMBEL_CMAKE_DIR} COMPONENT dev)
 
-# The .pc file finds its prefix from where it lies, so an installed tree
-# can move.
-file(RELATIVE_PATH OMBEL_PC_PREFIX_FROM_PCFILEDIR
-    ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
-string(REGEX REPLACE "/$" "" OMBEL_PC_PREFIX_FROM_PCFILEDIR "${OMBEL_PC_PREFIX_FROM_PCFILEDIR}")
+# The earlier spelling, <ombel.h>, through a forwarding header in the
+# include folder itself, so that it needs no -I of its own: on the system
+# prefix a consumer needs none at all.
+file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/earlier_spelling/ombel.h
+    CONTENT "/* SPDX-License-Identifier: MIT */\n/* The earlier spelling of <ombel/ombel.h>. */\n#include \"ombel/ombel.h\"\n")
+install(FILES ${PROJECT_BINARY_DIR}/earlier_spelling/ombel.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT dev)
+
+# The .pc file installed into /usr, as the Debian packages are, names its
+# prefix plainly, as the system's own .pc files do: pkg-config then knows
+# the folders for the system's and gives no -I or -L for them. Elsewhere it
+# finds its prefix from where it lies, so that an installed tree can move.
+if(CMAKE_INSTALL_PREFIX STREQUAL "/usr")
+    set(OMBEL_PC_PREFIX /usr)
+else()
+    file(RELATIVE_PATH pc_prefix_from_pcfiledir ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
+    string(REGEX REPLACE "/$" "" pc_prefix_from_pcfiledir "${pc_prefix_from_pcfiledir}")
+    set(OMBEL_PC_PREFIX "\${pcfiledir}/${pc_prefix_from_pcfiledir}")
+endif()
+
 # Without fast_float the scanner calls std::from_chars, so a C program that
 # links the static library needs libstdc++ too: privately beside a shared
 # library, and in the plain Libs where the static one is all there is.

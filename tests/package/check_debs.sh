@@ -46,7 +46,7 @@ expect_files() {
 }
 expect_files "$runtime" "$lib/libombel.so.1" "$lib/libombel.so.1.0.0" \
     usr/share/doc/libombel1/copyright usr/share/doc/libombel1/changelog.gz
-expect_files "$dev" usr/include/ombel/ombel.h "$lib/libombel.so" "$lib/libombel.a" \
+expect_files "$dev" usr/include/ombel/ombel.h usr/include/ombel.h "$lib/libombel.so" "$lib/libombel.a" \
     "$lib/cmake/Ombel/OmbelConfig.cmake" "$lib/cmake/Ombel/OmbelConfigVersion.cmake" \
     "$lib/cmake/Ombel/OmbelTargets.cmake" "$lib/pkgconfig/ombel.pc" usr/share/doc/libombel-dev/copyright
 expect_files "$tools" usr/bin/ombel-parse usr/share/man/man1/ombel-parse.1.gz usr/share/doc/ombel-tools/copyright
@@ -66,18 +66,29 @@ exported=$(nm -D --defined-only "$root/$lib/libombel.so.1" | awk '{print $3}' | 
 [ "$listed" = "$exported" ] || fail "symbols lists [$listed], the library exports [$exported]"
 
 LD_LIBRARY_PATH=$root/$lib "$root/usr/bin/ombel-parse" CIEXYZ:0.25/0.5/0.75
+
+# The packaged .pc file names the system prefix plainly, so pkg-config gives
+# no -I and no -L for the system folders.
+grep -qx 'prefix=/usr' "$root/$lib/pkgconfig/ombel.pc" || fail "ombel.pc does not name /usr as its prefix"
 export PKG_CONFIG_PATH=$root/$lib/pkgconfig
+read -ra system_flags <<<"$(pkg-config --cflags --libs ombel)"
+[ "${system_flags[*]}" = "-lombel" ] || fail "pkg-config gives [${system_flags[*]}] on the system prefix, not [-lombel]"
+
+# Built against the unpacked tree, its prefix given to pkg-config.
 consumer_sources=("$here/consumer/consumer.c" "$here/consumer/earlier_spelling.c")
 # shellcheck disable=SC2046 # pkg-config's words are separate arguments
-cc -std=c11 -Wall -Wextra "${consumer_sources[@]}" $(pkg-config --cflags --libs ombel) \
+cc -std=c11 -Wall -Wextra "${consumer_sources[@]}" $(pkg-config --define-variable=prefix="$root/usr" --cflags --libs ombel) \
     -Wl,-rpath,"$root/$lib" -o "$root/consumer"
 "$root/consumer"
+unset PKG_CONFIG_PATH
 
 if [ "$(id -u)" = 0 ] && [ -z "$(dpkg-query -W -f='${Status}' libombel1 2>/dev/null | grep ' installed')" ]; then
     dpkg -i "$runtime" "$dev" "$tools" >/dev/null
     remove() { dpkg --purge ombel-tools libombel-dev libombel1 >/dev/null; rm -rf "$root"; }
     trap remove EXIT
-    cc -std=c11 "$here/consumer/consumer.c" "$here/consumer/earlier_spelling.c" -I/usr/include/ombel -lombel \
+    # Both spellings of the header, with pkg-config's flags, which are -lombel.
+    # shellcheck disable=SC2046 # pkg-config's words are separate arguments
+    cc -std=c11 -Wall -Wextra "${consumer_sources[@]}" $(pkg-config --cflags --libs ombel) \
         -o "$root/installed_consumer"
     cc -std=c11 -x c - -lombel -o "$root/no_flags" <<'PROGRAM'
 #include <ombel/ombel.h>
