@@ -432,12 +432,14 @@ inline const char *SkipSpace(const char *text, TextEnd *text_end) {
 // where the first path stopped; anything else goes to the full recognizer,
 // from the item's start.
 
-// What the first path leaves to the others, and why.
-enum class Handover : std::uint8_t {
-    kNone,      // nothing: the item was converted, or a '/' was missing before it
-    kOtherForm, // not the plain form: the full recognizer's, from the item's start
-    kNoNumber,  // plain digits with an incomplete exponent ("1e", "1e+"): a matching failure
-    kLongWhole, // a whole part of eight digits or more: the second path's, from the item's start
+// What the first path leaves to the others, and why. Its base type stays
+// int: with one byte, the retry of a comma-spelled string took 12 to 20%
+// longer (the same instructions, laid out worse).
+enum class Handover { // NOLINT(performance-enum-size)
+    kNone,            // nothing: the item was converted, or a '/' was missing before it
+    kOtherForm,       // not the plain form: the full recognizer's, from the item's start
+    kNoNumber,        // plain digits with an incomplete exponent ("1e", "1e+"): a matching failure
+    kLongWhole,       // a whole part of eight digits or more: the second path's, from the item's start
 };
 
 // Up to eight digits at p, one by one, into *mantissa; how many there were.
