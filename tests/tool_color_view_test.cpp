@@ -3,11 +3,15 @@
 // values are published, and the spectral locus the plot draws.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
 #include <limits>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "color_view.h"
 #include "plot.h"
@@ -19,6 +23,12 @@ using ombel::tool::ChromaticityOf;
 using ombel::tool::Srgb;
 using ombel::tool::SrgbOf;
 
+std::string Hex(const Srgb &srgb) {
+    char hex[8];
+    ombel::tool::FormatHex(srgb, hex);
+    return hex;
+}
+
 struct KnownColor {
     const char *name;
     double X, Y, Z;
@@ -29,14 +39,15 @@ struct KnownColor {
 
 std::ostream &operator<<(std::ostream &out, const KnownColor &c) { return out << c.name; }
 
-// D65 and the primaries from the sRGB standard; XYZ of the primaries are
-// the columns of its inverse matrix.
+// The white and a primary as CSS Color 4 converts them, and colors written
+// with fewer digits.
 const KnownColor kKnownColors[] = {
-    {"D65 white", 0.95047, 1.0, 1.08883, 0.3127, 0.3290, "#ffffff", true},
-    {"red primary", 0.4124, 0.2126, 0.0193, 0.64, 0.33, "#ff0000", true},
-    {"green primary", 0.3576, 0.7152, 0.1192, 0.30, 0.60, "#00ff00", true},
-    {"blue primary", 0.1805, 0.0722, 0.9505, 0.15, 0.06, "#0000ff", true},
-    {"18% grey", 0.95047 * 0.18, 0.18, 1.08883 * 0.18, 0.3127, 0.3290, "#767676", true},
+    {"D65 white", 0.9504559270516717, 1.0, 1.0890577507598784, 0.3127, 0.3290, "#ffffff", true},
+    {"red primary", 0.41239079926595934, 0.21263900587151027, 0.01933081871559182, 0.64, 0.33, "#ff0000", true},
+    {"green primary, five digits", 0.35758, 0.71517, 0.11919, 0.30, 0.60, "#00ff00", true},
+    {"18% grey", 0.9504559270516717 * 0.18, 0.18, 1.0890577507598784 * 0.18, 0.3127, 0.3290, "#767676", true},
+    // Another white (the tabulated D65 spectrum's), 0.00016 past red's top.
+    {"D65 of the tables", 0.95047, 1.0, 1.08883, 0.3127, 0.3290, "#ffffff", false},
     {"spectral green, outside", 0.2, 0.6, 0.1, 0.2222, 0.6667, "#00f800", false},
     {"brighter than white", 1.9, 2.0, 2.2, 0.3115, 0.3279, "#ffffff", false},
 };
@@ -51,21 +62,136 @@ TEST_P(KnownColorTest, ChromaticityAndSrgb) {
     EXPECT_NEAR(chromaticity.y, c.y, 0.0001);
     const Srgb srgb = SrgbOf(c.X, c.Y, c.Z);
     ASSERT_TRUE(srgb.defined);
-    char hex[8];
-    ombel::tool::FormatHex(srgb, hex);
-    EXPECT_EQ(std::string(hex), c.hex);
+    EXPECT_EQ(Hex(srgb), c.hex);
     EXPECT_EQ(srgb.in_gamut, c.in_gamut);
 }
 
 INSTANTIATE_TEST_SUITE_P(Published, KnownColorTest, ::testing::ValuesIn(kKnownColors), ombel_test::CaseName());
 
-TEST(ColorView, WithoutChromaticityOrSrgb) {
+// sRGB to XYZ as CSS Color 4 writes it, in exact fractions: an oracle apart
+// from the tool's derivation of the matrix.
+double Decode(unsigned eight_bits) {
+    const double encoded = eight_bits / 255.0;
+    return encoded <= 0.04045 ? encoded / 12.92 : std::pow((encoded + 0.055) / 1.055, 2.4);
+}
+
+void XyzOf(unsigned red, unsigned green, unsigned blue, double xyz[3]) {
+    static const double kToXyz[3][3] = {
+        {506752.0 / 1228815, 87881.0 / 245763, 12673.0 / 70218},
+        {87098.0 / 409605, 175762.0 / 245763, 12673.0 / 175545},
+        {7918.0 / 409605, 87881.0 / 737289, 1001167.0 / 1053270},
+    };
+    const double linear[3] = {Decode(red), Decode(green), Decode(blue)};
+    for (int row = 0; row < 3; ++row) {
+        xyz[row] = kToXyz[row][0] * linear[0] + kToXyz[row][1] * linear[1] + kToXyz[row][2] * linear[2];
+    }
+}
+
+// Every 8-bit sRGB color, given as its exact XYZ, comes back as itself and
+// in gamut: the 6x6x6 cube, the greys, and the bright yellows, cyans and
+// magentas (two channels at 254 or 255), where a rounded matrix pushes a
+// channel past the tolerance.
+TEST(ColorView, EightBitColorsComeBackAsThemselves) {
+    std::vector<std::array<unsigned, 3>> colors;
+    const unsigned kCube[] = {0, 51, 102, 153, 204, 255};
+    for (const unsigned red : kCube) {
+        for (const unsigned green : kCube) {
+            for (const unsigned blue : kCube) {
+                colors.push_back({red, green, blue});
+            }
+        }
+    }
+    for (unsigned level = 0; level < 256; ++level) {
+        colors.push_back({level, level, level});
+        for (const unsigned high : {254u, 255u}) {
+            for (const unsigned other_high : {254u, 255u}) {
+                colors.push_back({high, other_high, level}); // yellows
+                colors.push_back({level, high, other_high}); // cyans
+                colors.push_back({high, level, other_high}); // magentas
+            }
+        }
+    }
+    int failures = 0;
+    for (const auto &rgb : colors) {
+        double xyz[3];
+        XyzOf(rgb[0], rgb[1], rgb[2], xyz);
+        const Srgb srgb = SrgbOf(xyz[0], xyz[1], xyz[2]);
+        char expected[8];
+        std::snprintf(expected, sizeof expected, "#%02x%02x%02x", rgb[0], rgb[1], rgb[2]);
+        if (Hex(srgb) != expected || !srgb.in_gamut) {
+            ADD_FAILURE() << expected << " as XYZ " << xyz[0] << "/" << xyz[1] << "/" << xyz[2] << " shows as "
+                          << Hex(srgb) << (srgb.in_gamut ? "" : "!");
+            if (++failures == 10) {
+                return;
+            }
+        }
+    }
+}
+
+// XYZ as the CSS Color 4 converters give them (colorjs.io's digits): the
+// oracle agrees, and each shows as itself.
+TEST(ColorView, PublishedXyzOfEightBitColors) {
+    const struct {
+        unsigned red, green, blue;
+        double X, Y, Z;
+    } kPublished[] = {
+        {255, 255, 0, 0.7699751386498374, 0.9278076846392663, 0.13852559851021778},
+        {254, 255, 138, 0.8121752957256237, 0.9442634715587318, 0.37993333198561585},
+        {0, 255, 255, 0.5380651277857122, 0.7873609941284897, 1.0697269320442866},
+        {255, 0, 255, 0.5928715876677937, 0.284831321232244, 0.9698629709652525},
+        {51, 102, 153, 0.11865530579242775, 0.12505925609252708, 0.31926610717393133},
+        {1, 1, 1, 0.0002884890205341079, 0.00030352698354883757, 0.0003305584139986276},
+        {255, 255, 255, 0.9504559270516717, 1, 1.0890577507598784},
+    };
+    for (const auto &c : kPublished) {
+        char expected[8];
+        std::snprintf(expected, sizeof expected, "#%02x%02x%02x", c.red, c.green, c.blue);
+        double xyz[3];
+        XyzOf(c.red, c.green, c.blue, xyz);
+        EXPECT_NEAR(xyz[0], c.X, 1e-15) << expected;
+        EXPECT_NEAR(xyz[1], c.Y, 1e-15) << expected;
+        EXPECT_NEAR(xyz[2], c.Z, 1e-15) << expected;
+        const Srgb srgb = SrgbOf(c.X, c.Y, c.Z);
+        EXPECT_EQ(Hex(srgb), expected);
+        EXPECT_TRUE(srgb.in_gamut) << expected;
+    }
+}
+
+struct ChromaticityCase {
+    double X, Y, Z;
+    bool defined;
+    double x, y;
+};
+
+TEST(ColorView, ChromaticityWithoutOverflow) {
     constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
     constexpr double kInf = std::numeric_limits<double>::infinity();
-    EXPECT_FALSE(ChromaticityOf(0, 0, 0).defined);
-    EXPECT_FALSE(ChromaticityOf(1, -1, 0).defined);
-    EXPECT_FALSE(ChromaticityOf(kNan, 0.5, 0).defined);
-    EXPECT_FALSE(ChromaticityOf(kInf, 0.5, 0).defined);
+    const ChromaticityCase cases[] = {
+        {1e308, 0, 1e308, true, 0.5, 0}, // X + Y + Z overflows
+        {1.7e308, 1.7e308, 1.7e308, true, 1.0 / 3, 1.0 / 3},
+        {-1e308, 1e308, 1e308, true, -1, 1},
+        {1e-320, 1e-320, 0, true, 0.5, 0.5}, // subnormal members
+        {1, 1, -2.0000001, true, -1.0000000e7, -1.0000000e7},
+        {0, 0, 0, false, 0, 0},
+        {1, -1, 0, false, 0, 0},
+        {1, -1, 1e-310, false, 0, 0}, // x beyond a double
+        {kNan, 0.5, 0, false, 0, 0},
+        {kInf, 0.5, 0, false, 0, 0},
+        {0.5, 0.5, -kInf, false, 0, 0},
+    };
+    for (const ChromaticityCase &c : cases) {
+        const auto chromaticity = ChromaticityOf(c.X, c.Y, c.Z);
+        EXPECT_EQ(chromaticity.defined, c.defined) << c.X << "/" << c.Y << "/" << c.Z;
+        if (c.defined) {
+            EXPECT_NEAR(chromaticity.x, c.x, std::fabs(c.x) * 1e-6 + 1e-15) << c.X << "/" << c.Y << "/" << c.Z;
+            EXPECT_NEAR(chromaticity.y, c.y, std::fabs(c.y) * 1e-6 + 1e-15) << c.X << "/" << c.Y << "/" << c.Z;
+        }
+    }
+}
+
+TEST(ColorView, WithoutSrgb) {
+    constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
+    constexpr double kInf = std::numeric_limits<double>::infinity();
     EXPECT_TRUE(SrgbOf(0, 0, 0).defined); // black has a color, not a chromaticity
     EXPECT_FALSE(SrgbOf(kNan, 0.5, 0).defined);
     EXPECT_FALSE(SrgbOf(0, kInf, 0).defined);
@@ -73,6 +199,24 @@ TEST(ColorView, WithoutChromaticityOrSrgb) {
     const Srgb huge = SrgbOf(1.7e308, -1.7e308, 1e308);
     EXPECT_TRUE(huge.defined);
     EXPECT_FALSE(huge.in_gamut);
+}
+
+TEST(ColorView, CoordinatesToFourDecimals) {
+    const std::pair<double, const char *> cases[] = {
+        {0.31271, "0.3127"},
+        {0.33005, "0.3301"}, // 0.33005 is a little above, as a double
+        {0.00004, "0.0000"},
+        {-10000000.016365789, "-10000000.0164"},
+        {123456789012345.67, "123456789012345.6719"},
+        {-1.5e15, "-1.5000e+15"},
+        {1.23456e300, "1.2346e+300"},
+        {-1.7976931348623157e308, "-1.7977e+308"},
+    };
+    for (const auto &[value, expected] : cases) {
+        char text[ombel::tool::kCoordinateRoom + 1];
+        *ombel::tool::FormatCoordinate(text, value) = '\0';
+        EXPECT_STREQ(text, expected) << value;
+    }
 }
 
 // The analytic multi-lobe fit of the color-matching functions (Wyman, Sloan

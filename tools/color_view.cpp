@@ -1,22 +1,67 @@
 // SPDX-License-Identifier: MIT
-// color_view.cpp - the standard's matrix and transfer curve, written out.
+// color_view.cpp - the sRGB matrix derived from the primaries and the white,
+// and the standard's transfer curve, written out.
 #include "color_view.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
 
 namespace ombel::tool {
 namespace {
 
-// Linear sRGB from D65-relative XYZ, IEC 61966-2-1.
-constexpr double kXyzToLinearSrgb[3][3] = {
-    {3.2406, -1.5372, -0.4986},
-    {-0.9689, 1.8758, 0.0415},
-    {0.0557, -0.2040, 1.0570},
-};
+using Matrix = std::array<std::array<double, 3>, 3>;
 
-// Keeps the D65 white and the primaries, which the four-digit matrix maps
-// a little past 0 and 1, inside the gamut.
+constexpr Matrix Inverse(const Matrix &m) {
+    const double determinant = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+                               m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+                               m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+    Matrix inverse{};
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            // The cofactor of m[column][row], by cyclic indices.
+            const int r1 = (column + 1) % 3;
+            const int r2 = (column + 2) % 3;
+            const int c1 = (row + 1) % 3;
+            const int c2 = (row + 2) % 3;
+            inverse[row][column] = (m[r1][c1] * m[r2][c2] - m[r1][c2] * m[r2][c1]) / determinant;
+        }
+    }
+    return inverse;
+}
+
+// XYZ at Y = 1 of a chromaticity.
+constexpr std::array<double, 3> XyzOf(double x, double y) { return {x / y, 1.0, (1.0 - x - y) / y}; }
+
+// Linear sRGB to XYZ: its columns are the primaries, scaled so that they
+// add up to the white.
+constexpr Matrix LinearSrgbToXyz() {
+    constexpr double kPrimaries[3][2] = {{0.64, 0.33}, {0.30, 0.60}, {0.15, 0.06}};
+    Matrix primaries{};
+    for (int column = 0; column < 3; ++column) {
+        const std::array<double, 3> xyz = XyzOf(kPrimaries[column][0], kPrimaries[column][1]);
+        for (int row = 0; row < 3; ++row) {
+            primaries[row][column] = xyz[row];
+        }
+    }
+    const std::array<double, 3> white = XyzOf(0.3127, 0.3290);
+    const Matrix inverse = Inverse(primaries);
+    Matrix m{};
+    for (int column = 0; column < 3; ++column) {
+        const double scale =
+            inverse[column][0] * white[0] + inverse[column][1] * white[1] + inverse[column][2] * white[2];
+        for (int row = 0; row < 3; ++row) {
+            m[row][column] = primaries[row][column] * scale;
+        }
+    }
+    return m;
+}
+
+constexpr Matrix kXyzToLinearSrgb = Inverse(LinearSrgbToXyz());
+
+// Keeps colors whose XYZ was rounded a little (to a few digits) inside the
+// gamut: the D65 white and the primaries as commonly written among them.
 constexpr double kGamutTolerance = 0.0001;
 
 // Clips to [0, 1], then the transfer curve. A channel that overflowed to
@@ -34,11 +79,23 @@ std::uint8_t EightBits(double encoded) { return static_cast<std::uint8_t>(std::l
 } // namespace
 
 Chromaticity ChromaticityOf(double X, double Y, double Z) {
-    const double sum = X + Y + Z;
-    if (sum == 0 || !std::isfinite(sum) || !std::isfinite(X / sum) || !std::isfinite(Y / sum)) {
+    if (!std::isfinite(X) || !std::isfinite(Y) || !std::isfinite(Z)) {
         return {};
     }
-    return {true, X / sum, Y / sum};
+    const double largest = std::max({std::fabs(X), std::fabs(Y), std::fabs(Z)});
+    if (largest == 0) {
+        return {};
+    }
+    // Scaled by a power of two, so that the sum cannot overflow and the
+    // quotients are those of the unscaled members wherever those are exact.
+    const int exponent = std::ilogb(largest);
+    const double x = std::scalbn(X, -exponent);
+    const double y = std::scalbn(Y, -exponent);
+    const double sum = x + y + std::scalbn(Z, -exponent);
+    if (sum == 0 || !std::isfinite(x / sum) || !std::isfinite(y / sum)) {
+        return {};
+    }
+    return {true, x / sum, y / sum};
 }
 
 Srgb SrgbOf(double X, double Y, double Z) {
@@ -50,7 +107,7 @@ Srgb SrgbOf(double X, double Y, double Z) {
     color.defined = true;
     color.in_gamut = true;
     for (int channel = 0; channel < 3; ++channel) {
-        const double *const row = kXyzToLinearSrgb[channel];
+        const auto &row = kXyzToLinearSrgb[channel];
         linear[channel] = row[0] * X + row[1] * Y + row[2] * Z;
         if (!(linear[channel] >= -kGamutTolerance && linear[channel] <= 1 + kGamutTolerance)) {
             color.in_gamut = false;
@@ -71,6 +128,11 @@ void FormatHex(const Srgb &color, char *text) {
         text[2 + 2 * i] = kHex[channels[i] & 0xF];
     }
     text[7] = '\0';
+}
+
+char *FormatCoordinate(char *text, double value) {
+    const std::chars_format format = std::fabs(value) < 1e15 ? std::chars_format::fixed : std::chars_format::scientific;
+    return std::to_chars(text, text + kCoordinateRoom, value, format, 4).ptr;
 }
 
 } // namespace ombel::tool

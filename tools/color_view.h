@@ -2,17 +2,24 @@
 // color_view.h - what a CIE XYZ color looks like: its chromaticity and its
 // sRGB value.
 //
-// sRGB is IEC 61966-2-1's, with XYZ taken relative to a D65 white of Y = 1
-// (the convention of CSS xyz colors).
+// sRGB has the transfer curve of IEC 61966-2-1 and the matrix CSS Color 4
+// uses: derived in double precision from the sRGB primaries (0.64, 0.33),
+// (0.30, 0.60), (0.15, 0.06) and the D65 white (0.3127, 0.3290) with Y = 1,
+// XYZ to sRGB by its inverse. XYZ is taken relative to that white (the
+// convention of CSS xyz-d65 colors), so every 8-bit sRGB color given as its
+// exact XYZ comes back as itself.
 #ifndef OMBEL_TOOLS_COLOR_VIEW_H
 #define OMBEL_TOOLS_COLOR_VIEW_H
 
+#include <cstddef>
 #include <cstdint>
 
 namespace ombel::tool {
 
 struct Chromaticity {
-    bool defined = false; // false when X + Y + Z is 0 or not finite
+    // false when X + Y + Z is 0, a member is not finite, or x or y lies
+    // beyond the range of a double (X + Y + Z tiny beside the members)
+    bool defined = false;
     double x = 0;
     double y = 0;
 };
@@ -31,6 +38,13 @@ Srgb SrgbOf(double X, double Y, double Z);
 
 // "#rrggbb"; `text` holds at least 8 bytes.
 void FormatHex(const Srgb &color, char *text);
+
+// A chromaticity coordinate to four decimals, with '.' in any locale; from
+// 1e15 on in magnitude, where a double has no decimals left, as a power of
+// ten with four decimals (1.2346e+20). Writes at most kCoordinateRoom bytes
+// from `text`, without a NUL; returns the end.
+constexpr std::size_t kCoordinateRoom = 24;
+char *FormatCoordinate(char *text, double value);
 
 } // namespace ombel::tool
 

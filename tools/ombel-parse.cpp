@@ -62,8 +62,10 @@ const char kUsage[] =
     "                   core, up to 8); the output is the same\n"
     "  --help           print this text and exit\n"
     "\n"
-    "sRGB is IEC 61966-2-1's, with XYZ relative to a D65 white of Y = 1 (as\n"
-    "CSS xyz colors are). Reasons: no-colon, wrong-prefix, scan-failed,\n"
+    "sRGB has the transfer curve of IEC 61966-2-1 and the matrix of CSS Color 4,\n"
+    "derived in double precision from the sRGB primaries and the D65 white\n"
+    "(0.3127, 0.3290); XYZ is relative to that white with Y = 1, as CSS\n"
+    "xyz-d65 colors are. Reasons: no-colon, wrong-prefix, scan-failed,\n"
     "copy-failed, y-out-of-range. See ombel-parse(1).\n"
     "\n"
     "Exit status: 0 when every string is valid, 1 when any is not, 2 on a\n"
@@ -223,14 +225,8 @@ constexpr std::size_t kNumberRoom = 32;
 
 char *PutNumber(char *p, double value) { return std::to_chars(p, p + kNumberRoom, value).ptr; }
 
-// Chromaticities to four decimals; the far-off ones of colors with a tiny
-// X + Y + Z in the shortest form, which stays within the room.
-char *PutChromaticity(char *p, double value) {
-    if (std::fabs(value) >= 1e6) {
-        return PutNumber(p, value);
-    }
-    return std::to_chars(p, p + kNumberRoom, value, std::chars_format::fixed, 4).ptr;
-}
+static_assert(ombel::tool::kCoordinateRoom <= kNumberRoom);
+char *PutChromaticity(char *p, double value) { return ombel::tool::FormatCoordinate(p, value); }
 
 char *PutText(char *p, std::string_view text) {
     std::memcpy(p, text.data(), text.size());
@@ -455,7 +451,8 @@ private:
                                    : " has no chromaticity (X + Y + Z is not finite); left out of the plot\n");
             return;
         }
-        batch.points.push_back({chromaticity.x, chromaticity.y, srgb, parsed.result == OMBEL_SUCCESS});
+        batch.points.push_back(
+            {chromaticity.x, chromaticity.y, srgb, parsed.result == OMBEL_SUCCESS, std::string(text)});
     }
 
     bool json_;
@@ -616,13 +613,15 @@ int main(int argc, char **argv) {
     }
 
     const Reporter reporter(options);
-    std::vector<ombel::tool::PlotPoint> points;
+    ombel::tool::Plot plotted;
     bool all_valid = true;
     bool write_failed = false;
     const auto take = [&](Batch &batch) {
         write_failed = !batch.out.WriteTo(stdout) || write_failed;
         batch.notes.WriteTo(stderr);
-        points.insert(points.end(), batch.points.begin(), batch.points.end());
+        for (const ombel::tool::PlotPoint &point : batch.points) {
+            plotted.Add(point);
+        }
         batch.points.clear();
         all_valid = all_valid && batch.all_valid;
         batch.all_valid = true;
@@ -655,10 +654,16 @@ int main(int argc, char **argv) {
         status = kExitUsage;
     }
     if (plot != nullptr) {
-        const bool written = ombel::tool::WritePlot(plot, points);
+        const bool written = plotted.Write(plot);
         if (std::fclose(plot) != 0 || !written) {
             std::fprintf(stderr, "ombel-parse: cannot write %s\n", options.plot_path);
             status = kExitUsage;
+        }
+        if (plotted.outside() != 0) {
+            std::fprintf(stderr,
+                         "ombel-parse: %zu of %zu plotted colors lie outside x 0 to 0.8, y 0 to 0.9: drawn as arrows "
+                         "on the frame\n",
+                         plotted.outside(), plotted.colors());
         }
     }
     return status;

@@ -1,12 +1,20 @@
 // SPDX-License-Identifier: MIT
-// plot.cpp - draws, back to front: the frame and grid, the spectral locus
-// closed by the line of purples, the sRGB triangle, the colors, the D65
-// white point, the legend.
+// plot.cpp - draws, back to front: the frame and grid; clipped to the plot
+// area, the spectral locus closed by the line of purples, the sRGB
+// triangle, the colors and the D65 white point; the wavelengths; the
+// legend.
 #include "plot.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <functional>
+#include <map>
 #include <string>
+#include <tuple>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace ombel::tool {
 namespace {
@@ -146,47 +154,69 @@ bool IsLabelled(int nanometres) {
     return false;
 }
 
-void DrawLocus(Svg &svg) {
-    const std::string curve = LocusCurve();
-    // The region of real colors, closed by the line of purples.
-    svg.Line("<path d=\"" + curve + " Z\" fill=\"#eeeeee\" stroke=\"none\"/>");
-    svg.Line("<path id=\"spectral-locus\" d=\"" + curve +
+// Behind the colors: the region of real colors, closed by the line of
+// purples, and the sRGB gamut in it.
+void DrawRegions(Svg &svg) {
+    svg.Line("<path d=\"" + LocusCurve() + " Z\" fill=\"#eeeeee\" stroke=\"none\"/>");
+    svg.Line("<polygon points=\"" + Point(kPrimaries[0][0], kPrimaries[0][1]) + " " +
+             Point(kPrimaries[1][0], kPrimaries[1][1]) + " " + Point(kPrimaries[2][0], kPrimaries[2][1]) +
+             "\" fill=\"#ffffff\" stroke=\"none\"/>");
+}
+
+// The locus, the line of purples and the gamut's edge.
+void DrawOutlines(Svg &svg) {
+    svg.Line("<path id=\"spectral-locus\" d=\"" + LocusCurve() +
              "\" fill=\"none\" stroke=\"#000000\" stroke-width=\"1.5\" stroke-linejoin=\"round\"/>");
     const LocusPoint &violet = kSpectralLocus[0];
     const LocusPoint &red = kSpectralLocus[kLocusSize - 1];
     svg.Line("<line id=\"line-of-purples\" x1=\"" + Coordinate(PageX(violet.x)) + "\" y1=\"" +
              Coordinate(PageY(violet.y)) + "\" x2=\"" + Coordinate(PageX(red.x)) + "\" y2=\"" +
              Coordinate(PageY(red.y)) + "\" stroke=\"#7a3e9d\" stroke-width=\"1.5\" stroke-dasharray=\"6 4\"/>");
+    svg.Line("<polygon id=\"srgb-gamut\" points=\"" + Point(kPrimaries[0][0], kPrimaries[0][1]) + " " +
+             Point(kPrimaries[1][0], kPrimaries[1][1]) + " " + Point(kPrimaries[2][0], kPrimaries[2][1]) +
+             "\" fill=\"none\" stroke=\"#555555\" stroke-width=\"1.5\"/>");
+    svg.Line("<text x=\"" + Coordinate(PageX(kPrimaries[1][0]) + 10) + "\" y=\"" +
+             Coordinate(PageY(kPrimaries[1][1]) - 4) + "\" font-size=\"12\" fill=\"#555555\">sRGB</text>");
+}
 
-    // A few wavelengths, labelled away from the white point.
-    svg.Line("<g font-size=\"11\" fill=\"#333333\">");
+// Whether a label of `characters` digits centred at (x, y - 4) lies inside
+// the plot area, clear of the frame.
+bool FitsInPlotArea(double x, double y, int characters) {
+    const double half_width = 3.5 * characters + 2;
+    return x - half_width >= kLeft && x + half_width <= kLeft + kPlotWidth && y - 12 >= kTop &&
+           y + 2 <= kTop + kPlotHeight;
+}
+
+// A few wavelengths, labelled away from the white point, a little turned
+// from there where that leaves the plot area, or else inside the locus (500
+// and 510 nm, by the frame).
+void DrawWavelengths(Svg &svg) {
+    svg.Line("<g id=\"wavelengths\" font-size=\"11\" fill=\"#333333\">");
     for (const LocusPoint &point : kSpectralLocus) {
         if (!IsLabelled(point.nanometres)) {
             continue;
         }
-        const double x = point.x;
-        const double y = point.y;
-        const double dx = PageX(x) - PageX(kD65X);
-        const double dy = PageY(y) - PageY(kD65Y);
-        const double length = std::hypot(dx, dy);
-        const double tick_x = PageX(x) + 6 * dx / length;
-        const double tick_y = PageY(y) + 6 * dy / length;
-        const double label_x = PageX(x) + 20 * dx / length;
-        const double label_y = PageY(y) + 20 * dy / length + 4;
-        svg.Line("<line x1=\"" + Coordinate(PageX(x)) + "\" y1=\"" + Coordinate(PageY(y)) + "\" x2=\"" +
-                 Coordinate(tick_x) + "\" y2=\"" + Coordinate(tick_y) + "\" stroke=\"#333333\"/>");
-        svg.Line("<text x=\"" + Coordinate(label_x) + "\" y=\"" + Coordinate(label_y) + "\" text-anchor=\"middle\">" +
-                 std::to_string(point.nanometres) + "</text>");
+        const double x = PageX(point.x);
+        const double y = PageY(point.y);
+        const double away = std::atan2(y - PageY(kD65Y), x - PageX(kD65X));
+        const std::string label = std::to_string(point.nanometres);
+        const int characters = static_cast<int>(label.size());
+        double dx = 0;
+        double dy = 0;
+        for (const double turn : {0, 30, -30, 180}) {
+            const double angle = away + turn * (3.14159265358979323846 / 180);
+            dx = std::cos(angle);
+            dy = std::sin(angle);
+            if (FitsInPlotArea(x + 20 * dx, y + 20 * dy + 4, characters)) {
+                break;
+            }
+        }
+        svg.Line("<line x1=\"" + Coordinate(x) + "\" y1=\"" + Coordinate(y) + "\" x2=\"" + Coordinate(x + 6 * dx) +
+                 "\" y2=\"" + Coordinate(y + 6 * dy) + "\" stroke=\"#333333\"/>");
+        svg.Line("<text x=\"" + Coordinate(x + 20 * dx) + "\" y=\"" + Coordinate(y + 20 * dy + 4) +
+                 "\" text-anchor=\"middle\">" + label + "</text>");
     }
     svg.Line("</g>");
-}
-
-void DrawGamut(Svg &svg) {
-    svg.Line("<polygon id=\"srgb-gamut\" points=\"" + Point(kPrimaries[0][0], kPrimaries[0][1]) + " " +
-             Point(kPrimaries[1][0], kPrimaries[1][1]) + " " + Point(kPrimaries[2][0], kPrimaries[2][1]) +
-             "\" fill=\"#ffffff\" stroke=\"#555555\" stroke-width=\"1.5\"/>");
-    svg.Line("<text x=\"" + Coordinate(PageX(kPrimaries[1][0]) + 10) + "\" y=\"" +
-             Coordinate(PageY(kPrimaries[1][1]) - 4) + "\" font-size=\"12\" fill=\"#555555\">sRGB</text>");
 }
 
 // Drawn over the colors, so that a white dot cannot hide it.
@@ -198,68 +228,520 @@ void DrawWhitePoint(Svg &svg) {
              Coordinate(PageY(kD65Y) - 8) + "\" font-size=\"12\">D65</text></g>");
 }
 
-std::string Fill(const Srgb &color) {
+std::uint32_t Packed(const Srgb &color) {
+    return (std::uint32_t{color.red} << 16) | (std::uint32_t{color.green} << 8) | color.blue;
+}
+
+std::string Fill(std::uint32_t packed) {
+    Srgb color;
+    color.red = static_cast<std::uint8_t>(packed >> 16);
+    color.green = static_cast<std::uint8_t>(packed >> 8);
+    color.blue = static_cast<std::uint8_t>(packed);
     char hex[8];
     FormatHex(color, hex);
     return hex;
 }
 
-// Valid colors are circles ringed in black; invalid ones, diamonds ringed
-// in red.
-void DrawPoint(Svg &svg, const PlotPoint &point) {
-    const double cx = PageX(point.x);
-    const double cy = PageY(point.y);
-    if (point.valid) {
-        svg.Line("<circle class=\"valid\" cx=\"" + Coordinate(cx) + "\" cy=\"" + Coordinate(cy) + "\" r=\"6\" fill=\"" +
-                 Fill(point.color) + "\" stroke=\"#000000\" stroke-width=\"1.5\"/>");
-    } else {
-        svg.Line("<polygon class=\"invalid\" points=\"" + Coordinate(cx) + "," + Coordinate(cy - 8) + " " +
-                 Coordinate(cx + 8) + "," + Coordinate(cy) + " " + Coordinate(cx) + "," + Coordinate(cy + 8) + " " +
-                 Coordinate(cx - 8) + "," + Coordinate(cy) + "\" fill=\"" + Fill(point.color) +
-                 "\" stroke=\"#d00000\" stroke-width=\"2\"/>");
+// Length of the well-formed UTF-8 sequence at s (before end) and its code
+// point, or 0 when it is not one.
+std::size_t Utf8Sequence(const unsigned char *s, const unsigned char *end, unsigned *code_point) {
+    const unsigned char lead = s[0];
+    std::size_t length = 0;
+    unsigned least = 0;
+    unsigned code = 0;
+    if (lead < 0x80) {
+        *code_point = lead;
+        return 1;
     }
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2, code = lead & 0x1Fu, least = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3, code = lead & 0x0Fu, least = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4, code = lead & 0x07u, least = 0x10000;
+    } else {
+        return 0;
+    }
+    if (static_cast<std::size_t>(end - s) < length) {
+        return 0;
+    }
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((s[i] & 0xC0u) != 0x80u) {
+            return 0;
+        }
+        code = (code << 6) | (s[i] & 0x3Fu);
+    }
+    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+        return 0;
+    }
+    *code_point = code;
+    return length;
 }
 
-void DrawLegend(Svg &svg) {
-    const double x = PageX(0.56);
-    const double y = PageY(0.84);
-    svg.Line("<g font-size=\"12\"><rect x=\"" + Coordinate(x - 12) + "\" y=\"" + Coordinate(y - 14) +
-             "\" width=\"150\" height=\"70\" fill=\"#ffffff\" stroke=\"#999999\"/>");
-    svg.Line("<circle cx=\"" + Coordinate(x) + "\" cy=\"" + Coordinate(y) +
-             "\" r=\"6\" fill=\"#bbbbbb\" stroke=\"#000000\" stroke-width=\"1.5\"/><text x=\"" + Coordinate(x + 14) +
-             "\" y=\"" + Coordinate(y + 4) + "\">valid color</text>");
-    svg.Line("<polygon points=\"" + Coordinate(x) + "," + Coordinate(y + 14) + " " + Coordinate(x + 8) + "," +
-             Coordinate(y + 22) + " " + Coordinate(x) + "," + Coordinate(y + 30) + " " + Coordinate(x - 8) + "," +
-             Coordinate(y + 22) + "\" fill=\"#bbbbbb\" stroke=\"#d00000\" stroke-width=\"2\"/><text x=\"" +
-             Coordinate(x + 14) + "\" y=\"" + Coordinate(y + 26) + "\">invalid color</text>");
-    svg.Line("<line x1=\"" + Coordinate(x - 7) + "\" y1=\"" + Coordinate(y + 44) + "\" x2=\"" + Coordinate(x + 7) +
-             "\" y2=\"" + Coordinate(y + 44) + "\" stroke=\"#7a3e9d\" stroke-width=\"1.5\" stroke-dasharray=\"6 4\"/>" +
-             "<text x=\"" + Coordinate(x + 14) + "\" y=\"" + Coordinate(y + 48) + "\">line of purples</text></g>");
+// The characters XML 1.0 allows.
+bool AllowedInXml(unsigned code) {
+    return code == 0x9 || code == 0xA || code == 0xD || (code >= 0x20 && code <= 0xD7FF) ||
+           (code >= 0xE000 && code <= 0xFFFD) || code >= 0x10000;
+}
+
+// Page geometry of markers.
+constexpr double kMarkerRadius = 6;
+constexpr double kDiamondRadius = 8;
+constexpr double kArrowLength = 14;
+constexpr double kArrowHalfWidth = 7;
+
+// An arrow with its tip at (x, y) on the frame, pointing `degrees`
+// counterclockwise from the page's right; its body lies behind the tip,
+// moved along the frame where it would stick out of a corner.
+std::string ArrowPoints(double x, double y, double degrees, double size = 1) {
+    const double radians = degrees * (3.14159265358979323846 / 180);
+    const double ux = std::cos(radians);
+    const double uy = -std::sin(radians);
+    const double length = kArrowLength * size;
+    const double half_width = kArrowHalfWidth * size;
+    const double base_x = x - length * ux;
+    const double base_y = y - length * uy;
+    double xs[3] = {x, base_x - half_width * uy, base_x + half_width * uy};
+    double ys[3] = {y, base_y + half_width * ux, base_y - half_width * ux};
+    const auto shift = [](double *values, double low, double high) {
+        const auto [least, most] = std::minmax({values[0], values[1], values[2]});
+        const double by = least < low ? low - least : most > high ? high - most : 0;
+        for (int i = 0; i < 3; ++i) {
+            values[i] += by;
+        }
+    };
+    shift(xs, kLeft, kLeft + kPlotWidth);
+    shift(ys, kTop, kTop + kPlotHeight);
+    return Coordinate(xs[0]) + "," + Coordinate(ys[0]) + " " + Coordinate(xs[1]) + "," + Coordinate(ys[1]) + " " +
+           Coordinate(xs[2]) + "," + Coordinate(ys[2]);
+}
+
+std::string DiamondPoints(double x, double y) {
+    return Coordinate(x) + "," + Coordinate(y - kDiamondRadius) + " " + Coordinate(x + kDiamondRadius) + "," +
+           Coordinate(y) + " " + Coordinate(x) + "," + Coordinate(y + kDiamondRadius) + " " +
+           Coordinate(x - kDiamondRadius) + "," + Coordinate(y);
+}
+
+const char *Stroke(bool valid) {
+    return valid ? "\" stroke=\"#000000\" stroke-width=\"1.5\"" : "\" stroke=\"#d00000\" stroke-width=\"2\"";
+}
+
+std::string Colors(std::size_t count) { return std::to_string(count) + (count == 1 ? " color" : " colors"); }
+
+// Density cells: 0.01 by 0.01 of the plotted ranges.
+constexpr double kCellSize = 0.01;
+constexpr int kCellColumns = 80;
+constexpr int kCellRows = 90;
+static_assert(kCellColumns * kCellSize == kPlotXMax && kCellRows * kCellSize == kPlotYMax);
+
+// A legend row: a symbol drawn at (x, y), then the text.
+struct LegendRow {
+    std::function<std::string(double x, double y)> symbol;
+    std::string text;
+};
+
+void DrawLegend(Svg &svg, const std::vector<LegendRow> &rows) {
+    std::size_t longest = 0;
+    for (const LegendRow &row : rows) {
+        longest = std::max(longest, row.text.size());
+    }
+    const double width = 34 + 6.8 * static_cast<double>(longest);
+    const double height = 12 + 22 * static_cast<double>(rows.size());
+    const double left = kLeft + kPlotWidth - 10 - width;
+    const double top = kTop + 10;
+    svg.Line("<g id=\"legend\" font-size=\"12\"><rect x=\"" + Coordinate(left) + "\" y=\"" + Coordinate(top) +
+             "\" width=\"" + Coordinate(width) + "\" height=\"" + Coordinate(height) +
+             "\" fill=\"#ffffff\" stroke=\"#999999\"/>");
+    double y = top + 17;
+    for (const LegendRow &row : rows) {
+        svg.Line(row.symbol(left + 14, y) + "<text x=\"" + Coordinate(left + 28) + "\" y=\"" + Coordinate(y + 4) +
+                 "\">" + row.text + "</text>");
+        y += 22;
+    }
+    svg.Line("</g>");
+}
+
+LegendRow OutsideRow() {
+    return {[](double x, double y) {
+                return "<polygon points=\"" + ArrowPoints(x + 7, y, 0) +
+                       "\" fill=\"#bbbbbb\" stroke=\"#000000\" stroke-width=\"1.5\"/>";
+            },
+            "outside the plot, that way"};
+}
+
+LegendRow PurplesRow() {
+    return {[](double x, double y) {
+                return "<line x1=\"" + Coordinate(x - 7) + "\" y1=\"" + Coordinate(y) + "\" x2=\"" + Coordinate(x + 7) +
+                       "\" y2=\"" + Coordinate(y) +
+                       "\" stroke=\"#7a3e9d\" stroke-width=\"1.5\" stroke-dasharray=\"6 4\"/>";
+            },
+            "line of purples"};
 }
 
 } // namespace
+
+std::string XmlText(std::string_view text, std::size_t most) {
+    static const char kReplacement[] = "\xEF\xBF\xBD";
+    const auto *s = reinterpret_cast<const unsigned char *>(text.data());
+    const auto *const end = s + text.size();
+    const auto *const stop = s + std::min(most, text.size());
+    std::string xml;
+    while (s < stop) {
+        unsigned code = 0;
+        const std::size_t length = Utf8Sequence(s, end, &code);
+        if (length != 0 && s + length > stop) {
+            break; // a character that the cut would split
+        }
+        if (length == 0 || !AllowedInXml(code)) {
+            xml += kReplacement;
+            ++s;
+            continue;
+        }
+        switch (code) {
+            case '&':
+                xml += "&amp;";
+                break;
+            case '<':
+                xml += "&lt;";
+                break;
+            case '>':
+                xml += "&gt;";
+                break;
+            case '\t':
+                xml += "&#9;";
+                break;
+            case '\n':
+                xml += "&#10;";
+                break;
+            case '\r':
+                xml += "&#13;";
+                break;
+            default:
+                xml.append(reinterpret_cast<const char *>(s), length);
+        }
+        s += length;
+    }
+    if (s != end) {
+        xml += "\xE2\x80\xA6";
+    }
+    return xml;
+}
 
 const LocusPoint *SpectralLocus(std::size_t *count) {
     *count = kLocusSize;
     return kSpectralLocus;
 }
 
-bool WritePlot(std::FILE *out, const std::vector<PlotPoint> &points) {
+namespace {
+
+// A spot: a pixel of the picture (for a color outside the ranges, the tip
+// of its arrow on the frame, and its direction in whole degrees), the fill
+// and the verdict.
+struct Spot {
+    int page_x;
+    int page_y;
+    int direction; // -1 inside the ranges
+    std::uint32_t fill;
+    bool valid;
+
+    bool operator==(const Spot &other) const {
+        return page_x == other.page_x && page_y == other.page_y && direction == other.direction && fill == other.fill &&
+               valid == other.valid;
+    }
+};
+
+struct SpotHash {
+    std::size_t operator()(const Spot &spot) const {
+        std::uint64_t h = static_cast<std::uint32_t>(spot.page_x);
+        h = h * 0x9E3779B97F4A7C15u + static_cast<std::uint32_t>(spot.page_y);
+        h = h * 0x9E3779B97F4A7C15u + static_cast<std::uint32_t>(spot.direction);
+        h = h * 0x9E3779B97F4A7C15u + (spot.fill << 1 | (spot.valid ? 1u : 0u));
+        return static_cast<std::size_t>(h ^ (h >> 29));
+    }
+};
+
+struct Marker {
+    Spot spot;
+    double x; // the first color's chromaticity
+    double y;
+    std::size_t count;
+    std::string title; // the first color's string, as XML text
+};
+
+struct Cell {
+    std::size_t count = 0;
+    std::size_t invalid = 0;
+    std::uint64_t red = 0; // sums of the 8-bit channels
+    std::uint64_t green = 0;
+    std::uint64_t blue = 0;
+
+    void Add(std::uint32_t fill, bool valid, std::size_t colors) {
+        count += colors;
+        invalid += valid ? 0 : colors;
+        red += (fill >> 16) * std::uint64_t{colors};
+        green += ((fill >> 8) & 0xFF) * std::uint64_t{colors};
+        blue += (fill & 0xFF) * std::uint64_t{colors};
+    }
+    // The mean of the colors' fills.
+    std::uint32_t Fill() const {
+        const auto mean = [this](std::uint64_t sum) { return static_cast<std::uint32_t>((sum + count / 2) / count); };
+        return mean(red) << 16 | mean(green) << 8 | mean(blue);
+    }
+    bool MostlyInvalid() const { return 2 * invalid > count; }
+};
+
+// The cell of a chromaticity within the ranges.
+int CellColumn(double x) { return std::clamp(static_cast<int>(std::floor(x / kCellSize)), 0, kCellColumns - 1); }
+int CellRow(double y) {
+    return std::clamp(static_cast<int>(std::floor((kPlotYMax - y) / kCellSize)), 0, kCellRows - 1);
+}
+
+// Colors outside the ranges, in a density: by the cell where they meet
+// the frame and their direction to the nearest eighth of a turn.
+struct EdgeCell {
+    int column;
+    int row;
+    int eighths; // counterclockwise from the right
+    bool operator<(const EdgeCell &other) const {
+        return std::tie(row, column, eighths) < std::tie(other.row, other.column, other.eighths);
+    }
+};
+
+} // namespace
+
+struct Plot::State {
+    std::size_t colors = 0;
+    std::size_t outside = 0;
+    bool density = false;
+    std::vector<Marker> markers; // in the order of their first color
+    std::unordered_map<Spot, std::size_t, SpotHash> marker_index;
+    std::vector<Cell> cells; // inside the ranges, row by row from the top
+    std::map<EdgeCell, Cell> edge_cells;
+
+    void AddToCells(const Spot &spot, double x, double y, std::size_t count) {
+        const int column = CellColumn(std::clamp(x, 0.0, kPlotXMax));
+        const int row = CellRow(std::clamp(y, 0.0, kPlotYMax));
+        if (spot.direction < 0) {
+            cells[static_cast<std::size_t>(row * kCellColumns + column)].Add(spot.fill, spot.valid, count);
+        } else {
+            edge_cells[{column, row, (spot.direction + 22) / 45 % 8}].Add(spot.fill, spot.valid, count);
+        }
+    }
+
+    void SwitchToDensity() {
+        density = true;
+        cells.resize(static_cast<std::size_t>(kCellColumns) * kCellRows);
+        for (const Marker &marker : markers) {
+            AddToCells(marker.spot, marker.x, marker.y, marker.count);
+        }
+        markers = {};
+        marker_index = {};
+    }
+};
+
+Plot::Plot() : state_(std::make_unique<State>()) {}
+Plot::~Plot() = default;
+
+std::size_t Plot::colors() const { return state_->colors; }
+std::size_t Plot::outside() const { return state_->outside; }
+bool Plot::density() const { return state_->density; }
+
+void Plot::Add(const PlotPoint &point) {
+    State &state = *state_;
+    ++state.colors;
+    const double x = std::clamp(point.x, 0.0, kPlotXMax);
+    const double y = std::clamp(point.y, 0.0, kPlotYMax);
+    Spot spot = {static_cast<int>(std::lround(PageX(x))), static_cast<int>(std::lround(PageY(y))), -1,
+                 Packed(point.color), point.valid};
+    if (x != point.x || y != point.y) {
+        ++state.outside;
+        // Towards the color from where it meets the frame; up is positive.
+        const double degrees = std::atan2(point.y - y, point.x - x) * (180 / 3.14159265358979323846);
+        spot.direction = static_cast<int>(std::lround(degrees) + 360) % 360;
+    }
+    if (state.density) {
+        state.AddToCells(spot, point.x, point.y, 1);
+        return;
+    }
+    const auto found = state.marker_index.find(spot);
+    if (found != state.marker_index.end()) {
+        ++state.markers[found->second].count;
+        return;
+    }
+    if (state.markers.size() == kMostMarkers) {
+        state.SwitchToDensity();
+        state.AddToCells(spot, point.x, point.y, 1);
+        return;
+    }
+    state.marker_index.emplace(spot, state.markers.size());
+    state.markers.push_back({spot, point.x, point.y, 1, XmlText(point.text, kTitleMost)});
+}
+
+namespace {
+
+// Valid colors are circles ringed in black; invalid ones, diamonds ringed
+// in red; either outside the ranges, an arrow on the frame. A title names
+// the color string, or the first of those merged.
+void DrawMarker(Svg &svg, const Marker &marker) {
+    const Spot &spot = marker.spot;
+    const double x = spot.page_x;
+    const double y = spot.page_y;
+    const std::string verdict = spot.valid ? "valid" : "invalid";
+    std::string element;
+    std::string tag;
+    if (spot.direction >= 0) {
+        tag = "polygon";
+        element = "<polygon class=\"outside " + verdict + "\" points=\"" + ArrowPoints(x, y, spot.direction) + "\"";
+    } else if (spot.valid) {
+        tag = "circle";
+        element = "<circle class=\"valid\" cx=\"" + Coordinate(x) + "\" cy=\"" + Coordinate(y) + "\" r=\"" +
+                  Coordinate(kMarkerRadius) + "\"";
+    } else {
+        tag = "polygon";
+        element = "<polygon class=\"invalid\" points=\"" + DiamondPoints(x, y) + "\"";
+    }
+    element += " fill=\"" + Fill(spot.fill) + Stroke(spot.valid);
+    std::string title = marker.title;
+    if (marker.count > 1) {
+        element += " data-count=\"" + std::to_string(marker.count) + "\"";
+        title += " and " + std::to_string(marker.count - 1) + " more";
+    }
+    svg.Line(element + "><title>" + title + "</title></" + tag + ">");
+}
+
+// A cell's square (or arrow) grows with the log of its count, from under
+// half the cell to all of it.
+double CellShare(std::size_t count, std::size_t most) {
+    const double share = most > 1 ? std::log(static_cast<double>(count)) / std::log(static_cast<double>(most)) : 1;
+    return 0.45 + 0.55 * share;
+}
+
+std::string CellTitle(const Cell &cell, const char *where) {
+    std::string title = Colors(cell.count) + where;
+    if (cell.invalid != 0) {
+        title += ", " + std::to_string(cell.invalid) + " invalid";
+    }
+    return title;
+}
+
+const char *CellClass(const Cell &cell) { return cell.MostlyInvalid() ? " class=\"invalid\"" : ""; }
+
+// Cells filled with the mean of their colors, the mostly invalid ones
+// ringed in red; returns whether there is one.
+bool DrawDensity(Svg &svg, const std::vector<Cell> &cells, const std::map<EdgeCell, Cell> &edge_cells) {
+    std::size_t most = 1;
+    for (const Cell &cell : cells) {
+        most = std::max(most, cell.count);
+    }
+    for (const auto &[edge, cell] : edge_cells) {
+        most = std::max(most, cell.count);
+    }
+    bool any_invalid = false;
+    svg.Line("<g id=\"density\" stroke=\"#d00000\" stroke-width=\"1\">");
+    for (int row = 0; row < kCellRows; ++row) {
+        for (int column = 0; column < kCellColumns; ++column) {
+            const Cell &cell = cells[static_cast<std::size_t>(row * kCellColumns + column)];
+            if (cell.count == 0) {
+                continue;
+            }
+            any_invalid = any_invalid || cell.MostlyInvalid();
+            const double side = kCellSize * kScale * CellShare(cell.count, most);
+            const double x = PageX((column + 0.5) * kCellSize) - side / 2;
+            const double y = PageY(kPlotYMax - (row + 0.5) * kCellSize) - side / 2;
+            svg.Line("<rect" + std::string(CellClass(cell)) + " x=\"" + Coordinate(x) + "\" y=\"" + Coordinate(y) +
+                     "\" width=\"" + Coordinate(side) + "\" height=\"" + Coordinate(side) + "\" fill=\"" +
+                     Fill(cell.Fill()) + (cell.MostlyInvalid() ? "\"" : "\" stroke=\"none\"") + "><title>" +
+                     CellTitle(cell, "") + "</title></rect>");
+        }
+    }
+    for (const auto &[edge, cell] : edge_cells) {
+        any_invalid = any_invalid || cell.MostlyInvalid();
+        // The tip on the frame where the arrow points out of it.
+        const int eighths = edge.eighths;
+        double x = PageX((edge.column + 0.5) * kCellSize);
+        double y = PageY(kPlotYMax - (edge.row + 0.5) * kCellSize);
+        if (eighths == 7 || eighths <= 1) {
+            x = kLeft + kPlotWidth;
+        } else if (eighths >= 3 && eighths <= 5) {
+            x = kLeft;
+        }
+        if (eighths >= 1 && eighths <= 3) {
+            y = kTop;
+        } else if (eighths >= 5) {
+            y = kTop + kPlotHeight;
+        }
+        svg.Line("<polygon class=\"outside" + std::string(cell.MostlyInvalid() ? " invalid" : "") + "\" points=\"" +
+                 ArrowPoints(x, y, 45.0 * eighths, 0.5 * CellShare(cell.count, most)) + "\" fill=\"" +
+                 Fill(cell.Fill()) + (cell.MostlyInvalid() ? "\"" : "\" stroke=\"none\"") + "><title>" +
+                 CellTitle(cell, " outside the plot") + "</title></polygon>");
+    }
+    svg.Line("</g>");
+    return any_invalid;
+}
+
+} // namespace
+
+bool Plot::Write(std::FILE *out) const {
+    const State &state = *state_;
     Svg svg(out);
     svg.Line("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
     svg.Line("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Coordinate(kPageWidth) + "\" height=\"" +
              Coordinate(kPageHeight) + "\" viewBox=\"0 0 " + Coordinate(kPageWidth) + " " + Coordinate(kPageHeight) +
              "\" font-family=\"sans-serif\">");
+    svg.Line("<defs><clipPath id=\"plot-clip\"><rect x=\"" + Coordinate(kLeft) + "\" y=\"" + Coordinate(kTop) +
+             "\" width=\"" + Coordinate(kPlotWidth) + "\" height=\"" + Coordinate(kPlotHeight) +
+             "\"/></clipPath></defs>");
     DrawFrame(svg);
-    DrawLocus(svg);
-    DrawGamut(svg);
-    svg.Line("<g id=\"colors\">");
-    for (const PlotPoint &point : points) {
-        DrawPoint(svg, point);
+    svg.Line("<g clip-path=\"url(#plot-clip)\">");
+    DrawRegions(svg);
+    bool any_invalid = false;
+    if (!state.density) {
+        DrawOutlines(svg);
+        svg.Line("<g id=\"colors\">");
+        for (const Marker &marker : state.markers) {
+            DrawMarker(svg, marker);
+        }
+        svg.Line("</g>");
+    } else {
+        // The outlines over the cells, which would hide them.
+        any_invalid = DrawDensity(svg, state.cells, state.edge_cells);
+        DrawOutlines(svg);
     }
-    svg.Line("</g>");
     DrawWhitePoint(svg);
-    DrawLegend(svg);
+    svg.Line("</g>");
+    DrawWavelengths(svg);
+
+    std::vector<LegendRow> rows;
+    if (!state.density) {
+        rows.push_back({[](double x, double y) {
+                            return "<circle cx=\"" + Coordinate(x) + "\" cy=\"" + Coordinate(y) +
+                                   "\" r=\"6\" fill=\"#bbbbbb\" stroke=\"#000000\" stroke-width=\"1.5\"/>";
+                        },
+                        "valid color"});
+        rows.push_back({[](double x, double y) {
+                            return "<polygon points=\"" + DiamondPoints(x, y) +
+                                   "\" fill=\"#bbbbbb\" stroke=\"#d00000\" stroke-width=\"2\"/>";
+                        },
+                        "invalid color"});
+    } else {
+        const auto square = [](double side, const char *stroke) {
+            return [side, stroke](double x, double y) {
+                return "<rect x=\"" + Coordinate(x - side / 2) + "\" y=\"" + Coordinate(y - side / 2) + "\" width=\"" +
+                       Coordinate(side) + "\" height=\"" + Coordinate(side) + "\" fill=\"#bbbbbb\" stroke=\"" + stroke +
+                       "\"/>";
+            };
+        };
+        rows.push_back({square(7, "none"), Colors(state.colors) + " as a density:"});
+        rows.push_back({square(3.5, "none"), "the more in a 0.01 cell, the larger"});
+        if (any_invalid) {
+            rows.push_back({square(7, "#d00000"), "a cell of mostly invalid colors"});
+        }
+    }
+    if (state.outside != 0) {
+        rows.push_back(OutsideRow());
+    }
+    rows.push_back(PurplesRow());
+    DrawLegend(svg, rows);
     svg.Line("</svg>");
     return svg.ok();
 }

@@ -1,26 +1,48 @@
 // SPDX-License-Identifier: MIT
 // plot.h - the CIE 1931 xy chromaticity diagram, as SVG, with colors on it.
+//
+// The picture stays small and renderable for any number of colors: colors
+// that fall on the same spot (the same pixel at 1:1) with the same fill and
+// verdict share one marker; past kMostMarkers markers, every color goes
+// into square cells of 0.01 by 0.01, drawn as a density. A color outside
+// the plotted ranges is drawn on the frame's edge, as an arrow its way.
 #ifndef OMBEL_TOOLS_PLOT_H
 #define OMBEL_TOOLS_PLOT_H
 
 #include <cstddef>
 #include <cstdio>
-#include <vector>
+#include <memory>
+#include <string>
+#include <string_view>
 
 #include "color_view.h"
 
 namespace ombel::tool {
 
 struct PlotPoint {
-    double x; // chromaticity
+    double x; // chromaticity, finite
     double y;
-    Srgb color; // the dot's fill: the clipped sRGB value
-    bool valid; // the parser's verdict
+    Srgb color;       // the marker's fill: the clipped sRGB value
+    bool valid;       // the parser's verdict
+    std::string text; // the color string, for the marker's title
 };
 
 // The plotted ranges: x from 0 to kPlotXMax, y from 0 to kPlotYMax.
 constexpr double kPlotXMax = 0.8;
 constexpr double kPlotYMax = 0.9;
+
+// Markers drawn at most; more colors make a density.
+constexpr std::size_t kMostMarkers = 4000;
+
+// Bytes of a color string a title holds at most; a longer one is cut at a
+// character and ends in U+2026.
+constexpr std::size_t kTitleMost = 200;
+
+// `text` as the content of an XML element: '&', '<' and '>' escaped, tab,
+// newline and carriage return as character references, and U+FFFD for each
+// byte that is not part of UTF-8 and for each character XML does not allow;
+// cut after `most` bytes of `text`, at a character, with U+2026 after it.
+std::string XmlText(std::string_view text, std::size_t most);
 
 struct LocusPoint {
     int nanometres;
@@ -32,8 +54,30 @@ struct LocusPoint {
 // every 5 nm; sets *count.
 const LocusPoint *SpectralLocus(std::size_t *count);
 
-// Writes the whole picture; returns false when writing fails.
-bool WritePlot(std::FILE *out, const std::vector<PlotPoint> &points);
+// The colors of a plot, gathered one at a time in input order; what it
+// keeps does not grow past the bounds on markers and cells.
+class Plot {
+public:
+    Plot();
+    ~Plot();
+    Plot(const Plot &) = delete;
+    Plot &operator=(const Plot &) = delete;
+
+    void Add(const PlotPoint &point);
+
+    std::size_t colors() const;
+    // Of them, those outside the plotted ranges.
+    std::size_t outside() const;
+    // Whether the colors are drawn as a density rather than as markers.
+    bool density() const;
+
+    // Writes the whole picture; false when writing fails.
+    bool Write(std::FILE *out) const;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
 
 } // namespace ombel::tool
 
