@@ -3,15 +3,21 @@
 """Checks pixels of a chromaticity plot as a renderer drew it.
 
 Usage: plot_pixels.py PLOT.svg PLOT.png CHECK...
+       plot_pixels.py --titles PLOT.svg
 
-Each CHECK is X,Y[,DX]=EXPECTATION: the pixel at chromaticity (X, Y), found
-through the plot area that the SVG describes, and DX pixels to the right,
-must be #rrggbb (within a few levels, for anti-aliasing) or "reddish".
-Exits 1 with the failed checks.
+Each CHECK is X,Y[,DX[,DY]]=EXPECTATION: the pixel at chromaticity (X, Y),
+found through the plot area that the SVG describes, then DX pixels to the
+right and DY down, must be #rrggbb (within a few levels, for
+anti-aliasing) or "reddish". Exits 1 with the failed checks.
+
+With --titles, parses the SVG as XML and prints the text of each title in
+it, one a line, as a JSON string with only ASCII in it.
 """
+import json
 import re
 import struct
 import sys
+import xml.etree.ElementTree
 import zlib
 
 
@@ -70,7 +76,15 @@ def plot_area(svg_path):
     return [float(value) for value in match.groups()]
 
 
+def print_titles(svg_path):
+    for element in xml.etree.ElementTree.parse(svg_path).iter("{http://www.w3.org/2000/svg}title"):
+        print(json.dumps(element.text or ""))
+    return 0
+
+
 def main():
+    if sys.argv[1] == "--titles":
+        return print_titles(sys.argv[2])
     svg_path, png_path, checks = sys.argv[1], sys.argv[2], sys.argv[3:]
     left, top, width, height, x_max, y_max = plot_area(svg_path)
     _, _, rows = read_png(png_path)
@@ -78,9 +92,10 @@ def main():
     for check in checks:
         where, expected = check.split("=")
         numbers = [float(value) for value in where.split(",")]
-        x, y, dx = numbers[0], numbers[1], numbers[2] if len(numbers) > 2 else 0
+        x, y = numbers[0], numbers[1]
+        dx, dy = (numbers[2:] + [0, 0])[:2]
         column = round(left + x / x_max * width + dx)
-        row = round(top + height - y / y_max * height)
+        row = round(top + height - y / y_max * height + dy)
         pixel = rows[row][column]
         if expected == "reddish":
             ok = pixel[0] > 150 and pixel[1] < 110 and pixel[2] < 110

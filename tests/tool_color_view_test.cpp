@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
@@ -217,6 +218,89 @@ TEST(ColorView, CoordinatesToFourDecimals) {
         *ombel::tool::FormatCoordinate(text, value) = '\0';
         EXPECT_STREQ(text, expected) << value;
     }
+}
+
+TEST(Plot, XmlText) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"CIEXYZ:0.25/0.5/0.75", "CIEXYZ:0.25/0.5/0.75"},
+        {"<script>alert(1)</script>", "&lt;script&gt;alert(1)&lt;/script&gt;"},
+        {"]]>&amp;", "]]&gt;&amp;amp;"},
+        {"\t\n\r", "&#9;&#10;&#13;"},
+        {"\x01\x1f\x7f", "\xEF\xBF\xBD\xEF\xBF\xBD\x7f"},         // C0 controls are not XML
+        {"\xff\xc3", "\xEF\xBF\xBD\xEF\xBF\xBD"},                 // not UTF-8, cut short
+        {"\xc3\xa9\xf0\x9f\x8e\xa8", "\xc3\xa9\xf0\x9f\x8e\xa8"}, // two and four bytes
+        {"\xed\xa0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"}, // a surrogate is not UTF-8
+        {"\xef\xbf\xbe", "\xEF\xBF\xBD"},                         // U+FFFE, UTF-8 but not XML
+    };
+    for (const auto &[text, xml] : cases) {
+        EXPECT_EQ(ombel::tool::XmlText(text, 100), xml) << text;
+    }
+    // Cut at a character, with an ellipsis.
+    EXPECT_EQ(ombel::tool::XmlText("abcdef", 3), "abc\xE2\x80\xA6");
+    EXPECT_EQ(ombel::tool::XmlText("a\xc3\xa9", 2), "a\xE2\x80\xA6");
+    EXPECT_EQ(ombel::tool::XmlText("abc", 3), "abc");
+}
+
+std::string Written(const ombel::tool::Plot &plot) {
+    std::FILE *file = std::tmpfile();
+    EXPECT_NE(file, nullptr);
+    EXPECT_TRUE(plot.Write(file));
+    std::string text(static_cast<std::size_t>(std::ftell(file)), '\0');
+    std::rewind(file);
+    EXPECT_EQ(std::fread(text.data(), 1, text.size(), file), text.size());
+    std::fclose(file);
+    return text;
+}
+
+// The colors that the titles count ("N colors" of cells, "... and N more"
+// of markers).
+std::size_t CountedColors(const std::string &svg) {
+    std::size_t colors = 0;
+    for (std::size_t at = svg.find("<title>"); at != std::string::npos; at = svg.find("<title>", at + 1)) {
+        const std::string title = svg.substr(at + 7, svg.find("</title>", at) - at - 7);
+        const std::size_t more = title.rfind(" and ");
+        if (std::isdigit(static_cast<unsigned char>(title[0]))) {
+            colors += std::stoul(title);
+        } else {
+            colors += 1 + (more == std::string::npos ? 0 : std::stoul(title.substr(more + 5)));
+        }
+    }
+    return colors;
+}
+
+// Markers up to kMostMarkers distinct spots, however many colors share
+// them; one more spot makes a density that keeps every color.
+TEST(Plot, MarkersThenDensity) {
+    ombel::tool::Plot plot;
+    const auto point = [](std::size_t i) {
+        // A pixel apart (at 700 a chromaticity unit), in rows of 80.
+        return ombel::tool::PlotPoint{0.1 + (i % 80) / 700.0,
+                                      0.1 + (i / 80) / 700.0,
+                                      {true, true, 10, 20, 30},
+                                      true,
+                                      "color " + std::to_string(i)};
+    };
+    for (std::size_t i = 0; i + 1 < ombel::tool::kMostMarkers; ++i) {
+        plot.Add(point(i));
+        plot.Add(point(i));
+    }
+    ombel::tool::PlotPoint outside = point(0); // the last spot: an arrow
+    outside.x = -1;
+    plot.Add(outside);
+    plot.Add(outside);
+    EXPECT_FALSE(plot.density());
+    EXPECT_EQ(plot.outside(), 2u);
+    const std::string markers = Written(plot);
+    EXPECT_EQ(CountedColors(markers), 2 * ombel::tool::kMostMarkers);
+    EXPECT_NE(markers.find("<title>color 0 and 1 more</title>"), std::string::npos);
+
+    plot.Add(point(ombel::tool::kMostMarkers));
+    EXPECT_TRUE(plot.density());
+    const std::string density = Written(plot);
+    EXPECT_EQ(CountedColors(density), 2 * ombel::tool::kMostMarkers + 1);
+    EXPECT_EQ(density.find("<circle class="), std::string::npos);
+    EXPECT_NE(density.find("<title>2 colors outside the plot</title>"), std::string::npos);
+    EXPECT_LT(density.size(), markers.size() / 4);
 }
 
 // The analytic multi-lobe fit of the color-matching functions (Wyman, Sloan

@@ -174,7 +174,7 @@ elseif(CASE STREQUAL "help")
     run_tool(ARGS --help)
     expect("exit status" "${status}" "0")
     expect_match("help text" "${out}" "usage: ombel-parse")
-    expect_match("help text" "${out}" "IEC 61966-2-1")
+    expect_match("help text names the sRGB matrix" "${out}" "IEC 61966-2-1 and the matrix of CSS Color 4")
 elseif(CASE STREQUAL "reasons")
     # Reason, offset and untouched members of each failure class, under each
     # locale, read back from the JSON: "input|reason|offset|X Y Z".
@@ -223,25 +223,45 @@ elseif(CASE STREQUAL "reasons")
         endforeach()
     endforeach()
 elseif(CASE STREQUAL "show")
-    # D65, a primary, a color outside the gamut, black, and one not fully read.
-    run_tool(ARGS --show CIEXYZ:0.95047/1/1.08883 CIEXYZ:0.4124/0.2126/0.0193 CIEXYZ:0.2/0.6/0.1 CIEXYZ:0/0/0
+    # D65, a color outside the gamut, black, and one not fully read.
+    run_tool(ARGS --show CIEXYZ:0.9504559270516717/1/1.0890577507598784 CIEXYZ:0.2/0.6/0.1 CIEXYZ:0/0/0
         CIEXYZ:0/0.5)
-    expect("no color when piped" "${out}" "CIEXYZ:0.95047/1/1.08883${tab}valid${tab}0.95047${tab}1${tab}1.08883${tab}0.3127${tab}0.3290${tab}#ffffff${tab}
-CIEXYZ:0.4124/0.2126/0.0193${tab}valid${tab}0.4124${tab}0.2126${tab}0.0193${tab}0.6401${tab}0.3300${tab}#ff0000${tab}
+    expect("no color when piped" "${out}" "CIEXYZ:0.9504559270516717/1/1.0890577507598784${tab}valid${tab}0.9504559270516717${tab}1${tab}1.0890577507598784${tab}0.3127${tab}0.3290${tab}#ffffff${tab}
 CIEXYZ:0.2/0.6/0.1${tab}valid${tab}0.2${tab}0.6${tab}0.1${tab}0.2222${tab}0.6667${tab}#00f800!${tab}
 CIEXYZ:0/0/0${tab}valid${tab}0${tab}0${tab}0${tab}-${tab}-${tab}#000000${tab}
 CIEXYZ:0/0.5${tab}invalid${tab}0${tab}0${tab}-${tab}-${tab}-${tab}-${tab}scan-failed: read 2 of 3 numbers; the direct scan read 2, stopped at byte 12 (the end of the string): the string ends after the second number; the copy with '.' and ',' exchanged read 2, stopped at byte 10 (','): the second number ends at ',', a decimal sign the locale does not use
 ")
-    run_tool(ARGS --show --json CIEXYZ:0.2/0.6/0.1 CIEXYZ:0/0/0 CIEXYZ:0/0.5)
+    # "input|x|y|sRGB|inGamut", read back from the JSON.
+    set(rows
+        # 8-bit colors as CSS Color 4 converts them come back in gamut.
+        "CIEXYZ:0.7699751386498374/0.9278076846392663/0.13852559851021778|0.4193|0.5053|#ffff00|ON"
+        "CIEXYZ:0.41239079926595934/0.21263900587151027/0.01933081871559182|0.6400|0.3300|#ff0000|ON"
+        # The white of the tabulated D65 spectrum is 0.00016 past red's top.
+        "CIEXYZ:0.95047/1/1.08883|0.3127|0.3290|#ffffff|OFF"
+        # X + Y + Z overflows; far-off coordinates, to four decimals and as
+        # powers of ten past 1e15.
+        "CIEXYZ:1e308/0/1e308|0.5000|0.0000|#ff00ff|OFF"
+        "CIEXYZ:1/1/-2.0000001|-10000000.0164|-10000000.0164|#ffea00|OFF"
+        "CIEXYZ:1/-1/1e-300|1.0000e+300|-1.0000e+300|#ff008b|OFF"
+        "CIEXYZ:0/0/0|NULL|NULL|#000000|ON"
+        "CIEXYZ:0/0.5|NULL|NULL|NULL|NULL")
+    set(inputs)
+    foreach(row IN LISTS rows)
+        string(REPLACE "|" ";" fields "${row}")
+        list(GET fields 0 input)
+        list(APPEND inputs "${input}")
+    endforeach()
+    run_tool(ARGS --show --json ${inputs})
     json_lines("${out}" lines)
-    list(GET lines 0 outside)
-    expect_json_member("outside the gamut" "${outside}" sRGB "#00f800")
-    expect_json_member("outside the gamut" "${outside}" inGamut "OFF")
-    list(GET lines 1 black)
-    expect_json_member("black" "${black}" x "NULL")
-    expect_json_member("black" "${black}" inGamut "ON")
-    list(GET lines 2 unread)
-    expect_json_member("not read" "${unread}" sRGB "NULL")
+    foreach(row line IN ZIP_LISTS rows lines)
+        string(REPLACE "|" ";" fields "${row}")
+        list(GET fields 0 input)
+        set(names x y sRGB inGamut)
+        list(SUBLIST fields 1 4 values)
+        foreach(member value IN ZIP_LISTS names values)
+            expect_json_member("${input}" "${line}" ${member} "${value}")
+        endforeach()
+    endforeach()
 elseif(CASE STREQUAL "color")
     # auto: a swatch on a terminal, none when piped or with NO_COLOR set;
     # --color overrides both.
@@ -274,33 +294,112 @@ elseif(CASE STREQUAL "plot")
         message(STATUS "SKIPPED: rsvg-convert (librsvg2-bin) and python3 are needed to look at the plot")
         return()
     endif()
+    # Renders ${svg}, checks "x,y[,dx[,dy]]=#rrggbb|reddish" pixels, and
+    # reads each title back through an XML parser into `titles`.
+    function(look_at svg)
+        execute_process(COMMAND ${RSVG_CONVERT} ${svg} -o ${svg}.png RESULT_VARIABLE status ERROR_VARIABLE err)
+        expect("rsvg-convert renders ${svg} (${err})" "${status}" "0")
+        execute_process(COMMAND ${PYTHON} ${SOURCE_DIR}/plot_pixels.py ${svg} ${svg}.png ${ARGN}
+            RESULT_VARIABLE status ERROR_VARIABLE err)
+        expect("pixels (${err})" "${status}" "0")
+        execute_process(COMMAND ${PYTHON} ${SOURCE_DIR}/plot_pixels.py --titles ${svg}
+            RESULT_VARIABLE status OUTPUT_VARIABLE titles ERROR_VARIABLE err)
+        expect("${svg} is XML (${err})" "${status}" "0")
+        set(titles "${titles}" PARENT_SCOPE)
+    endfunction()
+    # The sRGB fill of each color, in the order given, from --show.
+    function(fills variable)
+        run_tool(ARGS --json --show ${ARGN})
+        json_lines("${out}" lines)
+        set(result)
+        foreach(line IN LISTS lines)
+            string(JSON fill GET "${line}" sRGB)
+            string(JSON x GET "${line}" x)
+            string(JSON y GET "${line}" y)
+            list(APPEND result "${x},${y}=${fill}")
+        endforeach()
+        set(${variable} "${result}" PARENT_SCOPE)
+    endfunction()
+    function(count_matches variable text pattern)
+        string(REGEX MATCHALL "${pattern}" matches "${text}")
+        list(LENGTH matches count)
+        set(${variable} ${count} PARENT_SCOPE)
+    endfunction()
+
+    # Markers: a valid red, a valid mid color, an invalid one (Y 1.5), black.
     set(svg ${WORK_DIR}/plot.svg)
-    set(png ${WORK_DIR}/plot.png)
-    # A valid red, a valid mid color, an invalid one (Y 1.5), black.
     set(colors CIEXYZ:0.4124/0.2126/0.0193 CIEXYZ:0.3/0.4/0.2 CIEXYZ:0.25/1.5/0.75 CIEXYZ:0/0/0)
     run_tool(ARGS --plot ${svg} ${colors})
     expect("exit status" "${status}" "1")
     expect_match("black is left out, and said so" "${err}" "CIEXYZ:0/0/0 has no chromaticity \\(X \\+ Y \\+ Z is 0\\); left out")
-    run_tool(ARGS --json --show ${colors})
-    json_lines("${out}" lines)
-    set(checks "0.3127,0.3290=#000000" "0.40,0.35=#ffffff" "0.10,0.45=#eeeeee" "0.65,0.75=#ffffff")
-    foreach(index IN ITEMS 0 1 2)
-        list(GET lines ${index} line)
-        string(JSON x GET "${line}" x)
-        string(JSON y GET "${line}" y)
-        string(JSON fill GET "${line}" sRGB)
-        list(APPEND checks "${x},${y}=${fill}")
-    endforeach()
+    expect_no_match("all inside" "${err}" "outside")
+    fills(checks CIEXYZ:0.4124/0.2126/0.0193 CIEXYZ:0.3/0.4/0.2 CIEXYZ:0.25/1.5/0.75)
     # The invalid color's diamond is ringed in red: 7 px right of its centre.
-    list(GET lines 2 line)
-    string(JSON x GET "${line}" x)
-    string(JSON y GET "${line}" y)
-    list(APPEND checks "${x},${y},7=reddish")
-    execute_process(COMMAND ${RSVG_CONVERT} ${svg} -o ${png} RESULT_VARIABLE status ERROR_VARIABLE err)
-    expect("rsvg-convert renders the SVG (${err})" "${status}" "0")
-    execute_process(COMMAND ${PYTHON} ${SOURCE_DIR}/plot_pixels.py ${svg} ${png} ${checks}
-        RESULT_VARIABLE status ERROR_VARIABLE err)
-    expect("pixels (${err})" "${status}" "0")
+    list(GET checks 2 invalid)
+    string(REGEX REPLACE "=.*" ",7=reddish" invalid "${invalid}")
+    look_at(${svg} ${checks} ${invalid} "0.3127,0.3290=#000000" "0.40,0.35=#ffffff" "0.10,0.45=#eeeeee"
+        "0.65,0.75=#ffffff")
+
+    # Clipped and merged: outside the ranges, to the right (x 0.9999) and up
+    # and left (x -5, y 5): arrows on the frame, pointing there; one color at
+    # the left edge, cut by it. The same color three times (once written
+    # with commas) is one marker; the same spot and color but invalid is
+    # another. Titles hold the strings as text.
+    string(ASCII 1 control)
+    string(ASCII 255 not_utf8)
+    set(right CIEXYZ:1/0.0001/0)
+    set(up_left CIEXYZ:-0.5/0.5/0.1)
+    set(edge CIEXYZ:0.0001/0.45/0.5499)
+    set(hostile "CIEXYZ:0.5/0.3/0.05]]><script>alert(1)</script>&${control}${not_utf8}${tab}")
+    # (On standard input: a CMake list cannot hold the unpaired brackets.)
+    run_tool(ARGS --plot ${svg} INPUT "${right}\n${up_left}\n${edge}\nCIEXYZ:0.3/0.4/0.2\nCIEXYZ:0,3/0,4/0,2
+CIEXYZ:0.3/0.4/0.2\n${hostile}\nCIEXYZ:0.75/1/0.5\nCIEXYZ:0.750015/1.00002/0.500010\n")
+    expect("exit status" "${status}" "1")
+    expect_match("outside, said so" "${err}" "ombel-parse: 2 of 9 plotted colors lie outside x 0 to 0.8, y 0 to 0.9")
+    file(READ ${svg} text)
+    count_matches(arrows "${text}" "<polygon class=\"outside valid\"")
+    count_matches(circles "${text}" "<circle class=\"valid\"")
+    count_matches(diamonds "${text}" "<polygon class=\"invalid\"")
+    expect("arrows, circles, diamonds" "${arrows} ${circles} ${diamonds}" "2 4 1")
+    expect_match("merged, with a count" "${text}" "data-count=\"3\"><title>CIEXYZ:0.3/0.4/0.2 and 2 more</title>")
+    expect_no_match("no markup from the input" "${text}" "<script|]]>")
+    fills(fill ${right} ${up_left} ${edge})
+    list(TRANSFORM fill REPLACE "^[^=]*=" "")
+    list(GET fill 0 right_fill)
+    list(GET fill 1 up_left_fill)
+    list(GET fill 2 edge_fill)
+    # Inside each arrow; beside them, off the plot area, nothing.
+    look_at(${svg} "0.8,0,-5,-7=${right_fill}" "0.8,0,5,-7=#ffffff" "0,0.9,6,9=${up_left_fill}"
+        "0,0.9,-5,5=#ffffff" "0.0001,0.45,3=${edge_fill}" "0.0001,0.45,-4=#ffffff")
+    string(FIND "${titles}" "\"CIEXYZ:0.5/0.3/0.05]]><script>alert(1)</script>&\\ufffd\\ufffd\\t\"\n" found)
+    if(found EQUAL -1)
+        message(FATAL_ERROR "the hostile string is not a title's text: ${titles}")
+    endif()
+
+    # A density: 6400 colors on a grid, 20 invalid ones at one spot, one
+    # alone in its cell (0.645, 0.325), one outside.
+    set(lines)
+    foreach(i RANGE 1 80)
+        foreach(j RANGE 1 80)
+            string(APPEND lines "CIEXYZ:${i}e-3/0.${j}/0.3\n")
+        endforeach()
+    endforeach()
+    string(REPEAT "CIEXYZ:0.3/1.5/0.3\n" 20 invalid)
+    run_tool(INPUT "${lines}${invalid}CIEXYZ:0.645/0.325/0.03\nCIEXYZ:-0.5/0.5/0.1\n" ARGS --plot ${svg})
+    expect_match("outside, said so" "${err}" "1 of 6422 plotted colors lie outside")
+    file(READ ${svg} text)
+    file(SIZE ${svg} size)
+    count_matches(cells "${text}" "<rect[^>]*><title>")
+    count_matches(mostly_invalid "${text}" "<rect class=\"invalid\"")
+    count_matches(arrows "${text}" "<polygon class=\"outside\"")
+    count_matches(markers "${text}" "<circle class=")
+    if(size GREATER 1000000 OR cells LESS 100 OR cells GREATER 7200)
+        message(FATAL_ERROR "a density of ${cells} cells in ${size} bytes")
+    endif()
+    expect("mostly invalid cells, arrows, markers" "${mostly_invalid} ${arrows} ${markers}" "1 1 0")
+    expect_match("the legend says so" "${text}" ">6422 colors as a density:<")
+    fills(alone CIEXYZ:0.645/0.325/0.03)
+    look_at(${svg} ${alone})
 else()
     message(FATAL_ERROR "unknown case ${CASE}")
 endif()

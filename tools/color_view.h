@@ -40,8 +40,8 @@ Srgb SrgbOf(double X, double Y, double Z);
 void FormatHex(const Srgb &color, char *text);
 
 // A chromaticity coordinate to four decimals, with '.' in any locale; from
-// 1e15 on in magnitude, where a double has no decimals left, as a power of
-// ten with four decimals (1.2346e+20). Writes at most kCoordinateRoom bytes
+// 1e15 on in magnitude, where a double holds no four decimals, as a power
+// of ten with four decimals (1.2346e+20). Writes at most kCoordinateRoom bytes
 // from `text`, without a NUL; returns the end.
 constexpr std::size_t kCoordinateRoom = 24;
 char *FormatCoordinate(char *text, double value);

@@ -394,7 +394,7 @@ std::string XmlText(std::string_view text, std::size_t most) {
         }
         if (length == 0 || !AllowedInXml(code)) {
             xml += kReplacement;
-            ++s;
+            s += length == 0 ? 1 : length;
             continue;
         }
         switch (code) {
@@ -496,6 +496,10 @@ int CellRow(double y) {
     return std::clamp(static_cast<int>(std::floor((kPlotYMax - y) / kCellSize)), 0, kCellRows - 1);
 }
 
+std::size_t CellIndex(int row, int column) {
+    return static_cast<std::size_t>(row) * kCellColumns + static_cast<std::size_t>(column);
+}
+
 // Colors outside the ranges, in a density: by the cell where they meet
 // the frame and their direction to the nearest eighth of a turn.
 struct EdgeCell {
@@ -522,7 +526,7 @@ struct Plot::State {
         const int column = CellColumn(std::clamp(x, 0.0, kPlotXMax));
         const int row = CellRow(std::clamp(y, 0.0, kPlotYMax));
         if (spot.direction < 0) {
-            cells[static_cast<std::size_t>(row * kCellColumns + column)].Add(spot.fill, spot.valid, count);
+            cells[CellIndex(row, column)].Add(spot.fill, spot.valid, count);
         } else {
             edge_cells[{column, row, (spot.direction + 22) / 45 % 8}].Add(spot.fill, spot.valid, count);
         }
@@ -640,7 +644,7 @@ bool DrawDensity(Svg &svg, const std::vector<Cell> &cells, const std::map<EdgeCe
     svg.Line("<g id=\"density\" stroke=\"#d00000\" stroke-width=\"1\">");
     for (int row = 0; row < kCellRows; ++row) {
         for (int column = 0; column < kCellColumns; ++column) {
-            const Cell &cell = cells[static_cast<std::size_t>(row * kCellColumns + column)];
+            const Cell &cell = cells[CellIndex(row, column)];
             if (cell.count == 0) {
                 continue;
             }
