@@ -339,6 +339,19 @@ elseif(CASE STREQUAL "plot")
     string(REGEX REPLACE "=.*" ",7=reddish" invalid "${invalid}")
     look_at(${svg} ${checks} ${invalid} "0.3127,0.3290=#000000" "0.40,0.35=#ffffff" "0.10,0.45=#eeeeee"
         "0.65,0.75=#ffffff")
+    # Each wavelength's label (three digits, centred) lies inside the plot
+    # area, from x 64 to 624 and y 40 to 670: 500 and 510 nm by the frame.
+    file(READ ${svg} text)
+    string(REGEX MATCH "<g id=\"wavelengths\".*</g>" wavelengths "${text}")
+    string(REGEX MATCHALL "<text x=\"[0-9.]+\" y=\"[0-9.]+\"[^>]*>[0-9]+<" labels "${wavelengths}")
+    list(LENGTH labels count)
+    expect("wavelength labels" "${count}" "12")
+    foreach(label IN LISTS labels)
+        string(REGEX MATCH "x=\"([0-9]+)[.0-9]*\" y=\"([0-9]+)[.0-9]*\".*>([0-9]+)<" ignored "${label}")
+        if(CMAKE_MATCH_1 LESS 75 OR CMAKE_MATCH_1 GREATER 612 OR CMAKE_MATCH_2 LESS 52 OR CMAKE_MATCH_2 GREATER 668)
+            message(FATAL_ERROR "the ${CMAKE_MATCH_3} nm label at ${CMAKE_MATCH_1}, ${CMAKE_MATCH_2} leaves the plot area")
+        endif()
+    endforeach()
 
     # Clipped and merged: outside the ranges, to the right (x 0.9999) and up
     # and left (x -5, y 5): arrows on the frame, pointing there; one color at
