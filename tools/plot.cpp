@@ -50,6 +50,8 @@ constexpr LocusPoint kSpectralLocus[] = {
     {680, 0.7334, 0.2666}, {685, 0.7340, 0.2660}, {690, 0.7344, 0.2656}, {695, 0.7346, 0.2654}, {700, 0.7347, 0.2653},
 };
 
+constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180;
+
 constexpr double kD65X = 0.3127;
 constexpr double kD65Y = 0.3290;
 constexpr double kPrimaries[3][2] = {{0.64, 0.33}, {0.30, 0.60}, {0.15, 0.06}};
@@ -204,7 +206,7 @@ void DrawWavelengths(Svg &svg) {
         double dx = 0;
         double dy = 0;
         for (const double turn : {0, 30, -30, 180}) {
-            const double angle = away + turn * (3.14159265358979323846 / 180);
+            const double angle = away + turn * kRadiansPerDegree;
             dx = std::cos(angle);
             dy = std::sin(angle);
             if (FitsInPlotArea(x + 20 * dx, y + 20 * dy + 4, characters)) {
@@ -294,7 +296,7 @@ constexpr double kArrowHalfWidth = 7;
 // counterclockwise from the page's right; its body lies behind the tip,
 // moved along the frame where it would stick out of a corner.
 std::string ArrowPoints(double x, double y, double degrees, double size = 1) {
-    const double radians = degrees * (3.14159265358979323846 / 180);
+    const double radians = degrees * kRadiansPerDegree;
     const double ux = std::cos(radians);
     const double uy = -std::sin(radians);
     const double length = kArrowLength * size;
@@ -551,6 +553,9 @@ std::size_t Plot::outside() const { return state_->outside; }
 bool Plot::density() const { return state_->density; }
 
 void Plot::Add(const PlotPoint &point) {
+    if (!std::isfinite(point.x) || !std::isfinite(point.y)) {
+        return; // no place on any plot
+    }
     State &state = *state_;
     ++state.colors;
     const double x = std::clamp(point.x, 0.0, kPlotXMax);
@@ -560,7 +565,7 @@ void Plot::Add(const PlotPoint &point) {
     if (x != point.x || y != point.y) {
         ++state.outside;
         // Towards the color from where it meets the frame; up is positive.
-        const double degrees = std::atan2(point.y - y, point.x - x) * (180 / 3.14159265358979323846);
+        const double degrees = std::atan2(point.y - y, point.x - x) / kRadiansPerDegree;
         spot.direction = static_cast<int>(std::lround(degrees) + 360) % 360;
     }
     if (state.density) {
