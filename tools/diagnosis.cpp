@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "hex_digits.h"
 #include "scan.h"
 
 namespace ombel::tool {
@@ -35,8 +36,7 @@ std::string ByteName(char c) {
     if (byte >= ' ' && byte < 0x7F) {
         return std::string("'") + c + "'";
     }
-    static const char kHex[] = "0123456789abcdef";
-    return std::string("byte 0x") + kHex[byte >> 4] + kHex[byte & 0xF];
+    return std::string("byte 0x") + kHexDigits[byte >> 4] + kHexDigits[byte & 0xF];
 }
 
 std::string Ordinal(int index) {
@@ -110,13 +110,27 @@ std::string Describe(const ScanReport &report, const char *spec) {
            ByteName(spec[report.offset]) + "): " + report.why;
 }
 
-Diagnosis ExplainScans(const char *spec, std::size_t values_index) {
-    const ScanReport direct = Scan(spec, spec + values_index);
-
+// The copy the parser scans when the string itself does not scan in full.
+std::string WithDecimalSignsExchanged(const char *spec) {
     std::string copy(spec);
     for (char &c : copy) {
         c = c == '.' ? ',' : c == ',' ? '.' : c;
     }
+    return copy;
+}
+
+// Where the third number of a scan of `values` ends, or nullptr when the
+// scan reads fewer than three.
+const char *EndOfThirdNumber(const char *values) {
+    double unused[3];
+    platform::TripleScanEnd end{};
+    return platform::ScanSlashedTripleUntil(values, &unused[0], &unused[1], &unused[2], &end) == 3 ? end.at : nullptr;
+}
+
+Diagnosis ExplainScans(const char *spec, std::size_t values_index) {
+    const ScanReport direct = Scan(spec, spec + values_index);
+
+    const std::string copy = WithDecimalSignsExchanged(spec);
     const ScanReport exchanged = Scan(copy.c_str(), copy.c_str() + values_index);
 
     if (exchanged.converted == 3) {
@@ -215,6 +229,34 @@ Diagnosis Diagnose(const char *spec, const OmbelColor &color) {
         return ExplainY(color.components.XYZ.Y);
     }
     return ExplainScans(spec, leading_length + 1);
+}
+
+IgnoredText FindIgnoredText(const char *spec) {
+    const char *const colon = std::strchr(spec, ':');
+    if (colon == nullptr) {
+        return {std::strlen(spec), false, false};
+    }
+    const std::size_t values_index = static_cast<std::size_t>(colon + 1 - spec);
+    // The parser reads the string itself first, and its copy only when that
+    // does not give three numbers.
+    IgnoredText ignored;
+    std::string copy;
+    const char *text = spec;
+    const char *end = EndOfThirdNumber(text + values_index);
+    if (end == nullptr) {
+        copy = WithDecimalSignsExchanged(spec);
+        text = copy.c_str();
+        end = EndOfThirdNumber(text + values_index);
+        ignored.in_exchanged_copy = true;
+        if (end == nullptr) {
+            return {std::strlen(spec), false, false};
+        }
+    }
+    ignored.offset = static_cast<std::size_t>(end - text);
+    const platform::DecimalSign sign = platform::CurrentDecimalSign();
+    const bool locale_sign = sign.length == 1 && sign.text[0] == *end;
+    ignored.after_foreign_decimal_sign = (*end == '.' || *end == ',') && !locale_sign;
+    return ignored;
 }
 
 ParseTrace TraceParse(const char *text) {
