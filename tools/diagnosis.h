@@ -59,10 +59,11 @@ ParseTrace TraceParse(const char *spec);
 // numeric locale, which must be the one the parse ran under.
 Diagnosis Diagnose(const char *spec, const OmbelColor &color);
 
-// What a parse that read all three numbers of `spec` ignored after the
-// third one, under the calling thread's numeric locale.
+// What the parse of a valid `spec`, whose length is `length` (its NUL is
+// there) and whose third number read as `third`, ignored after that number,
+// under the calling thread's numeric locale.
 struct IgnoredText {
-    std::size_t offset = 0; // where it begins; the length of `spec` when nothing follows
+    std::size_t offset = 0; // where it begins; `length` when nothing follows
     // It begins with '.' or ',' that is not the locale's decimal sign, which
     // ends a number.
     bool after_foreign_decimal_sign = false;
@@ -71,7 +72,7 @@ struct IgnoredText {
     bool in_exchanged_copy = false;
 };
 
-IgnoredText FindIgnoredText(const char *spec);
+IgnoredText FindIgnoredText(const char *spec, std::size_t length, double third);
 
 } // namespace ombel::tool
 

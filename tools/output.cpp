@@ -3,7 +3,6 @@
 #include "output.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -11,33 +10,13 @@
 
 namespace ombel::tool {
 
-char *Output::Reserve(std::size_t n) {
-    if (buffer_.size() - used_ < n) {
-        buffer_.resize(std::max(2 * buffer_.size(), used_ + n));
-    }
-    return buffer_.data() + used_;
-}
-
-void Output::Commit(const char *end) { used_ = static_cast<std::size_t>(end - buffer_.data()); }
-
-void Output::Append(const char *data, std::size_t n) {
-    char *p = Reserve(n);
-    std::memcpy(p, data, n);
-    Commit(p + n);
-}
+void Output::Grow(std::size_t n) { buffer_.resize(std::max(2 * buffer_.size(), used_ + n)); }
 
 bool Output::WriteTo(std::FILE *file) {
     const bool written = used_ == 0 || std::fwrite(buffer_.data(), 1, used_, file) == used_;
     used_ = 0;
     return written;
 }
-
-char *PutText(char *p, std::string_view text) {
-    std::memcpy(p, text.data(), text.size());
-    return p + text.size();
-}
-
-char *PutNumber(char *p, double value) { return std::to_chars(p, p + kNumberRoom, value).ptr; }
 
 char *PutJsonNumber(char *p, double value) {
     if (std::isnan(value)) {
@@ -110,6 +89,13 @@ void AppendJsonString(Output &out, std::string_view text) {
 }
 
 void AppendTextColumn(Output &out, std::string_view text) {
+    // Nearly every string has nothing to escape: four searches, which the C
+    // library runs many bytes at a time, then one copy.
+    const auto holds = [text](char c) { return std::memchr(text.data(), c, text.size()) != nullptr; };
+    if (!holds('\t') && !holds('\\') && !holds('\n') && !holds('\r')) {
+        out.Append(text);
+        return;
+    }
     // At most two output bytes for each input byte.
     char *p = out.Reserve(text.size() * 2);
     for (const char c : text) {

@@ -5,8 +5,10 @@
 #ifndef OMBEL_TOOLS_OUTPUT_H
 #define OMBEL_TOOLS_OUTPUT_H
 
+#include <charconv>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -17,10 +19,19 @@ namespace ombel::tool {
 class Output {
 public:
     // Room for at least n more bytes; hand back the end with Commit.
-    char *Reserve(std::size_t n);
-    void Commit(const char *end);
+    char *Reserve(std::size_t n) {
+        if (buffer_.size() - used_ < n) {
+            Grow(n);
+        }
+        return buffer_.data() + used_;
+    }
+    void Commit(const char *end) { used_ = static_cast<std::size_t>(end - buffer_.data()); }
 
-    void Append(const char *data, std::size_t n);
+    void Append(const char *data, std::size_t n) {
+        char *p = Reserve(n);
+        std::memcpy(p, data, n);
+        Commit(p + n);
+    }
     void Append(std::string_view text) { Append(text.data(), text.size()); }
     void Append(char c) { Append(&c, 1); }
 
@@ -32,6 +43,8 @@ public:
     bool WriteTo(std::FILE *file);
 
 private:
+    void Grow(std::size_t n);
+
     std::vector<char> buffer_ = std::vector<char>(1 << 16);
     std::size_t used_ = 0;
 };
@@ -39,12 +52,15 @@ private:
 // The most any Put* below writes for one number.
 constexpr std::size_t kNumberRoom = 32;
 
-char *PutText(char *p, std::string_view text);
+inline char *PutText(char *p, std::string_view text) {
+    std::memcpy(p, text.data(), text.size());
+    return p + text.size();
+}
 
 // The shortest text that reads back as the same double, with '.' as the
 // decimal sign whatever the locale; "inf", "-inf", "nan" and "-nan" for the
 // values that have no digits.
-char *PutNumber(char *p, double value);
+inline char *PutNumber(char *p, double value) { return std::to_chars(p, p + kNumberRoom, value).ptr; }
 
 // JSON has no token for the non-finite values; they become the strings
 // "NaN", "Infinity" and "-Infinity".

@@ -81,7 +81,10 @@ void AppendIgnoredJson(Output &out, std::string_view text, const IgnoredText &ig
 
 // One string's parse and all that follows from it.
 struct Reporter::Parse {
-    std::string_view text;
+    explicit Parse(NulTerminated input) : input(input), text(input.view()) {}
+
+    NulTerminated input;
+    std::string_view text; // the same
     ParseTrace trace;
     Diagnosis diagnosis;
     IgnoredText ignored;
@@ -92,14 +95,13 @@ struct Reporter::Parse {
 };
 
 void Reporter::Report(NulTerminated text, Batch &batch) const {
-    Parse parse;
-    parse.text = text.view();
+    Parse parse(text);
     parse.trace = TraceParse(text.c_str());
     parse.ignored.offset = parse.text.size();
     if (!parse.valid()) {
         parse.diagnosis = Diagnose(text.c_str(), parse.trace.color);
     } else if (options_.lines) {
-        parse.ignored = FindIgnoredText(text.c_str());
+        parse.ignored = FindIgnoredText(text.c_str(), parse.text.size(), parse.trace.color.components.XYZ.Z);
     }
     if ((options_.show || options_.plot) && parse.trace.all_read()) {
         const auto &xyz = parse.trace.color.components.XYZ;
@@ -135,7 +137,13 @@ void Reporter::Report(NulTerminated text, Batch &batch) const {
 
 void Reporter::PrintText(Output &out, const Parse &parse) const {
     const ParseTrace &trace = parse.trace;
-    AppendTextColumn(out, parse.text);
+    // The C library finds any of a few bytes in a string many at a time,
+    // where the escaping looks at each byte.
+    if (std::strpbrk(parse.input.c_str(), "\t\n\r\\") == nullptr) {
+        out.Append(parse.text);
+    } else {
+        AppendTextColumn(out, parse.text);
+    }
     char *p = out.Reserve(16 + 3 * (kNumberRoom + 1) + 3 * (kNumberRoom + 1));
     p = PutText(p, parse.valid() ? "\tvalid" : "\tinvalid");
     for (int i = 0; i < 3; ++i) {
