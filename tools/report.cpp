@@ -40,13 +40,42 @@ void AppendSwatch(Output &out, const Srgb &srgb, bool true_color) {
     out.Commit(p);
 }
 
-// The prefix, a colon and the three numbers.
+// The colon and the three numbers, after the prefix.
 constexpr std::size_t kCanonicalRoom = 3 * (kNumberRoom + 1);
 
+// `value` without a decimal sign: its shortest digits as a whole number,
+// then the exponent that puts the sign back ("7.5e-01" becomes "75e-2").
+char *PutWithoutDecimalSign(char *p, double value) {
+    char scientific[kNumberRoom];
+    const char *const end =
+        std::to_chars(scientific, scientific + sizeof scientific, value, std::chars_format::scientific).ptr;
+    const char *const e = std::find(static_cast<const char *>(scientific), end, 'e');
+    int exponent = 0;
+    std::from_chars(e + (e[1] == '+' ? 2 : 1), end, exponent);
+    for (const char *c = scientific; c != e; ++c) {
+        if (*c == '.') {
+            exponent -= static_cast<int>(e - c - 1); // the digits after it
+        } else {
+            *p++ = *c;
+        }
+    }
+    *p++ = 'e';
+    return std::to_chars(p, p + kNumberRoom, exponent).ptr;
+}
+
+// The shortest text of each number, with '.'. Under a locale whose decimal
+// sign is ',', a string whose first two numbers have no '.' scans in full
+// up to a '.' in the third, which the parse then ignores: such a third
+// number is written without a decimal sign instead.
 char *PutCanonical(char *p, const double values[3]) {
+    char *const start = p;
     for (int i = 0; i < 3; ++i) {
         *p++ = i == 0 ? ':' : '/';
+        char *const number = p;
         p = PutNumber(p, values[i]);
+        if (i == 2 && std::find(number, p, '.') != p && std::find(start, number, '.') == number) {
+            p = PutWithoutDecimalSign(number, values[i]);
+        }
     }
     return p;
 }
