@@ -148,7 +148,7 @@ elseif(CASE STREQUAL "unknown-locale")
     run_tool(ARGS --locale xx_NOWHERE.UTF-8 "CIEXYZ:0/0/0")
     expect_match("how to get one, as root" "${err}" "'xx_NOWHERE.UTF-8 UTF-8' to /etc/locale.gen and run locale-gen")
     expect_match("how to get one, without root" "${err}"
-        "localedef -i xx_NOWHERE -f UTF-8 DIR/xx_NOWHERE.UTF-8, then run with LOCPATH=DIR")
+        "mkdir -p DIR && localedef -i xx_NOWHERE -f UTF-8 DIR/xx_NOWHERE.UTF-8, then run with LOCPATH=DIR")
     # Only the numeric locale matters: no warning when --locale replaces an
     # unknown environment's locale, or when only LC_CTYPE is unknown.
     set(ENV{LC_ALL} xx_NOWHERE.UTF-8)

@@ -242,7 +242,7 @@ std::string HowToInstall(const std::string &name) {
     const std::string charset = dot == std::string::npos || dot > at ? "UTF-8" : name.substr(dot + 1, at - dot - 1);
     return "  as root: add the line '" + name + " " + charset +
            "' to /etc/locale.gen and run locale-gen;\n"
-           "  without root: localedef -i " +
+           "  without root: mkdir -p DIR && localedef -i " +
            base + modifier + " -f " + charset + " DIR/" + name + ", then run with LOCPATH=DIR\n";
 }
 
