@@ -150,6 +150,9 @@ const char *EndOfDigits(const char *p, const char *end) {
     return p;
 }
 
+// A graphic ASCII byte, which no locale counts as white space.
+bool IsGraphic(char c) { return c > ' ' && c < 0x7F; }
+
 // Whether a parse that read three numbers from `values`, up to `end`, the
 // third of them `third`, surely read all of the text: when the text after
 // the second '/' is a plain decimal, an optional sign and digits with at
@@ -158,8 +161,8 @@ const char *EndOfDigits(const char *p, const char *end) {
 // from its copy with '.' and ',' exchanged; a number with the locale's sign
 // reads in full from the string, and from the copy stops at the sign, with
 // a whole `third`. Stored strings pass this test, which costs far less
-// than a scan.
-bool ThirdNumberEndsTheText(const char *values, const char *end, char radix, double third) {
+// than a scan. Sets *no_space when no number has white space before it.
+bool ThirdNumberEndsTheText(const char *values, const char *end, char radix, double third, bool *no_space) {
     const auto find_slash = [end](const char *from) {
         return static_cast<const char *>(std::memchr(from, '/', static_cast<std::size_t>(end - from)));
     };
@@ -173,13 +176,12 @@ bool ThirdNumberEndsTheText(const char *values, const char *end, char radix, dou
         ++p;
     }
     const char *const whole_end = EndOfDigits(p, end);
-    if (whole_end == end) {
-        return whole_end != p;
-    }
-    if (radix == '\0' || *whole_end != radix || EndOfDigits(whole_end + 1, end) != end || whole_end + 1 - p == 1) {
-        return false;
-    }
-    return third != std::trunc(third);
+    const bool plain = whole_end == end
+                           ? whole_end != p
+                           : radix != '\0' && *whole_end == radix && EndOfDigits(whole_end + 1, end) == end &&
+                                 whole_end + 1 - p != 1 && third != std::trunc(third);
+    *no_space = plain && IsGraphic(values[0]) && IsGraphic(first_slash[1]) && IsGraphic(second_slash[1]);
+    return plain;
 }
 
 Diagnosis ExplainScans(const char *spec, std::size_t values_index) {
@@ -289,16 +291,18 @@ Diagnosis Diagnose(const char *spec, const OmbelColor &color) {
 IgnoredText FindIgnoredText(const char *spec, std::size_t length, double third) {
     const char *const colon = static_cast<const char *>(std::memchr(spec, ':', length));
     if (colon == nullptr) {
-        return {length, false, false};
+        return {length, false, false, false};
     }
     const std::size_t values_index = static_cast<std::size_t>(colon + 1 - spec);
     const platform::DecimalSign sign = platform::CurrentDecimalSign();
-    if (ThirdNumberEndsTheText(colon + 1, spec + length, sign.length == 1 ? sign.text[0] : '\0', third)) {
-        return {length, false, false};
+    IgnoredText ignored{length, false, false, false};
+    if (ThirdNumberEndsTheText(colon + 1, spec + length, sign.length == 1 ? sign.text[0] : '\0', third,
+                               &ignored.no_space_before_numbers)) {
+        return ignored;
     }
     // The parser reads the string itself first, and its copy only when that
     // does not give three numbers.
-    IgnoredText ignored;
+    ignored.no_space_before_numbers = false;
     std::string copy;
     const char *text = spec;
     const char *end = EndOfThirdNumber(text + values_index);
@@ -308,7 +312,7 @@ IgnoredText FindIgnoredText(const char *spec, std::size_t length, double third) 
         end = EndOfThirdNumber(text + values_index);
         ignored.in_exchanged_copy = true;
         if (end == nullptr) {
-            return {length, false, false};
+            return {length, false, false, false};
         }
     }
     ignored.offset = static_cast<std::size_t>(end - text);

@@ -70,6 +70,9 @@ struct IgnoredText {
     // The numbers were read from the copy with '.' and ',' exchanged, where
     // the first ignored byte is the other sign.
     bool in_exchanged_copy = false;
+    // Known (not always) when nothing is ignored: no number has white space
+    // before it, so the numbers hold only the bytes of numbers.
+    bool no_space_before_numbers = false;
 };
 
 IgnoredText FindIgnoredText(const char *spec, std::size_t length, double third);

@@ -166,9 +166,13 @@ void Reporter::Report(NulTerminated text, Batch &batch) const {
 
 void Reporter::PrintText(Output &out, const Parse &parse) const {
     const ParseTrace &trace = parse.trace;
-    // The C library finds any of a few bytes in a string many at a time,
-    // where the escaping looks at each byte.
-    if (std::strpbrk(parse.input.c_str(), "\t\n\r\\") == nullptr) {
+    // A valid string of the prefix (or a leading portion) and numbers with
+    // no white space before them has nothing to escape; for the others the
+    // C library finds any of a few bytes many at a time, where the escaping
+    // looks at each.
+    static const bool prefix_has_escapes = std::strpbrk(OmbelCIEXYZColorSpace.prefix, "\t\n\r\\") != nullptr;
+    if ((parse.valid() && parse.ignored.no_space_before_numbers && !prefix_has_escapes) ||
+        std::strpbrk(parse.input.c_str(), "\t\n\r\\") == nullptr) {
         out.Append(parse.text);
     } else {
         AppendTextColumn(out, parse.text);
