@@ -104,9 +104,11 @@ if(CASE STREQUAL "text")
         "CIEXYZ:0.25/0.5/0.75${tab}valid${tab}0.25${tab}0.5${tab}0.75${tab}\nCIEXYZ:0/1.5/0${tab}invalid${tab}0${tab}1.5${tab}0${tab}y-out-of-range: Y is 1.5, above 1.00001, the highest valid value\nbad${tab}invalid${tab}-${tab}-${tab}-${tab}no-colon: no ':' follows a leading part\n")
     # Tab, newline, carriage return and backslash in a string are escaped,
     # so that every line has its columns; the ignored text is too.
-    run_tool(ARGS "a${tab}b\nc\rd\\e" "CIEXYZ:0/1/0${tab}x\\")
+    # (A backslash that ends an argument goes last: before the list's next
+    # ';' it would escape it.)
+    run_tool(ARGS "a${tab}b\nc\rd\\e" "CIEXYZ:0/${tab}1/0" "CIEXYZ:0/1/0${tab}x\\")
     expect("escaped columns" "${out}"
-        "a\\tb\\nc\\rd\\\\e${tab}invalid${tab}-${tab}-${tab}-${tab}no-colon: no ':' follows a leading part\nCIEXYZ:0/1/0\\tx\\\\${tab}valid${tab}0${tab}1${tab}0${tab}ignored: \"\\tx\\\\\" after the third number\n")
+        "a\\tb\\nc\\rd\\\\e${tab}invalid${tab}-${tab}-${tab}-${tab}no-colon: no ':' follows a leading part\nCIEXYZ:0/\\t1/0${tab}valid${tab}0${tab}1${tab}0${tab}\nCIEXYZ:0/1/0\\tx\\\\${tab}valid${tab}0${tab}1${tab}0${tab}ignored: \"\\tx\\\\\" after the third number\n")
 elseif(CASE STREQUAL "json")
     run_tool(ARGS --json "CIEXYZ:0.1/nan/-inf" "say \"hi\"")
     expect("exit status" "${status}" "1")
