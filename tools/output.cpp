@@ -55,7 +55,32 @@ std::size_t Utf8SequenceLength(const unsigned char *s, const unsigned char *end)
     return (code < min_code || code > 0x10FFFF || surrogate) ? 0 : length;
 }
 
+namespace {
+
+// Whether every byte is printable ASCII other than '"' and '\\', which a JSON
+// string holds as they are. Written without early exits, so that an
+// optimizing compiler tests many bytes at a time.
+bool IsPlainJson(std::string_view text) {
+    unsigned char special = 0;
+    for (const char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        const bool escaped = b < 0x20 || b >= 0x7F || b == '"' || b == '\\';
+        special |= static_cast<unsigned char>(escaped);
+    }
+    return special == 0;
+}
+
+} // namespace
+
 void AppendJsonString(Output &out, std::string_view text) {
+    if (IsPlainJson(text)) {
+        char *p = out.Reserve(text.size() + 2);
+        *p++ = '"';
+        p = PutText(p, text);
+        *p++ = '"';
+        out.Commit(p);
+        return;
+    }
     const auto *s = reinterpret_cast<const unsigned char *>(text.data());
     const auto *const end = s + text.size();
     // At most six output bytes ("\u00XX") for each input byte.
@@ -89,10 +114,15 @@ void AppendJsonString(Output &out, std::string_view text) {
 }
 
 void AppendTextColumn(Output &out, std::string_view text) {
-    // Nearly every string has nothing to escape: four searches, which the C
-    // library runs many bytes at a time, then one copy.
-    const auto holds = [text](char c) { return std::memchr(text.data(), c, text.size()) != nullptr; };
-    if (!holds('\t') && !holds('\\') && !holds('\n') && !holds('\r')) {
+    // Nearly every string has nothing to escape: one test of all its bytes,
+    // written without early exits so that an optimizing compiler tests many
+    // at a time, then one copy.
+    unsigned char escapes = 0;
+    for (const char c : text) {
+        const bool escaped = c == '\t' || c == '\n' || c == '\r' || c == '\\';
+        escapes |= static_cast<unsigned char>(escaped);
+    }
+    if (escapes == 0) {
         out.Append(text);
         return;
     }

@@ -110,10 +110,9 @@ void AppendIgnoredJson(Output &out, std::string_view text, const IgnoredText &ig
 
 // One string's parse and all that follows from it.
 struct Reporter::Parse {
-    explicit Parse(NulTerminated input) : input(input), text(input.view()) {}
+    explicit Parse(NulTerminated input) : text(input.view()) {}
 
-    NulTerminated input;
-    std::string_view text; // the same
+    std::string_view text;
     ParseTrace trace;
     Diagnosis diagnosis;
     IgnoredText ignored;
@@ -167,12 +166,9 @@ void Reporter::Report(NulTerminated text, Batch &batch) const {
 void Reporter::PrintText(Output &out, const Parse &parse) const {
     const ParseTrace &trace = parse.trace;
     // A valid string of the prefix (or a leading portion) and numbers with
-    // no white space before them has nothing to escape; for the others the
-    // C library finds any of a few bytes many at a time, where the escaping
-    // looks at each.
+    // no white space before them has nothing to escape.
     static const bool prefix_has_escapes = std::strpbrk(OmbelCIEXYZColorSpace.prefix, "\t\n\r\\") != nullptr;
-    if ((parse.valid() && parse.ignored.no_space_before_numbers && !prefix_has_escapes) ||
-        std::strpbrk(parse.input.c_str(), "\t\n\r\\") == nullptr) {
+    if (parse.valid() && parse.ignored.no_space_before_numbers && !prefix_has_escapes) {
         out.Append(parse.text);
     } else {
         AppendTextColumn(out, parse.text);
@@ -255,8 +251,13 @@ void Reporter::PrintJson(Output &out, const Parse &parse) const {
             out.Append(",\"canonical\":null");
         }
     }
-    AppendIgnoredJson(out, parse.text, parse.ignored);
     const Diagnosis &diagnosis = parse.diagnosis;
+    if (diagnosis.reason == Reason::kNone && parse.ignored.offset == parse.text.size()) {
+        // The common end of a line, in one piece.
+        out.Append(",\"ignored\":null,\"reason\":null,\"offset\":null,\"message\":null}\n");
+        return;
+    }
+    AppendIgnoredJson(out, parse.text, parse.ignored);
     if (diagnosis.reason == Reason::kNone) {
         out.Append(",\"reason\":null,\"offset\":null,\"message\":null}\n");
         return;
