@@ -2,21 +2,27 @@
 # End-to-end cases for ombel-parse:
 #   cmake -DTOOL=path -DCASE=name [-DEMULATOR=command] [-DSCRIPT=script]
 #         [-DRSVG_CONVERT=rsvg-convert] [-DPYTHON=python3] -DWORK_DIR=dir
-#         -DSOURCE_DIR=tests -P tool_test.cmake
+#         -DSOURCE_DIR=tests -DVERSION=x.y.z -P tool_test.cmake
 # A case that needs a program the machine lacks prints "SKIPPED:".
 cmake_minimum_required(VERSION 3.25)
 file(MAKE_DIRECTORY ${WORK_DIR})
 
 function(run_tool)
-    cmake_parse_arguments(RUN "" "INPUT" "ARGS" ${ARGN})
+    cmake_parse_arguments(RUN "" "INPUT;OUTPUT_FILE" "ARGS" ${ARGN})
     if(DEFINED RUN_INPUT)
         file(WRITE ${WORK_DIR}/${CASE}.in "${RUN_INPUT}")
         set(input_option INPUT_FILE ${WORK_DIR}/${CASE}.in)
     else()
         set(input_option INPUT_FILE /dev/null)
     endif()
-    execute_process(COMMAND ${EMULATOR} ${TOOL} ${RUN_ARGS} ${input_option}
-        RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    if(DEFINED RUN_OUTPUT_FILE)
+        set(output_option OUTPUT_FILE ${RUN_OUTPUT_FILE})
+    else()
+        set(output_option OUTPUT_VARIABLE out)
+    endif()
+    set(out "")
+    execute_process(COMMAND ${EMULATOR} ${TOOL} ${RUN_ARGS} ${input_option} ${output_option}
+        RESULT_VARIABLE status ERROR_VARIABLE err)
     set(status "${status}" PARENT_SCOPE)
     set(out "${out}" PARENT_SCOPE)
     set(err "${err}" PARENT_SCOPE)
@@ -96,11 +102,18 @@ if(CASE STREQUAL "text")
     expect("exit status with an invalid string" "${status}" "1")
     expect("invalid lines" "${out}"
         "CIEXYZ:0.25/0.5/0.75${tab}valid${tab}0.25${tab}0.5${tab}0.75${tab}\nCIEXYZ:0/1.5/0${tab}invalid${tab}0${tab}1.5${tab}0${tab}y-out-of-range: Y is 1.5, above 1.00001, the highest valid value\nbad${tab}invalid${tab}-${tab}-${tab}-${tab}no-colon: no ':' follows a leading part\n")
+    # Tab, newline, carriage return and backslash in a string are escaped,
+    # so that every line has its columns; the ignored text is too.
+    # (A backslash that ends an argument goes last: before the list's next
+    # ';' it would escape it.)
+    run_tool(ARGS "a${tab}b\nc\rd\\e" "CIEXYZ:0/${tab}1/0" "CIEXYZ:0/1/0${tab}x\\")
+    expect("escaped columns" "${out}"
+        "a\\tb\\nc\\rd\\\\e${tab}invalid${tab}-${tab}-${tab}-${tab}no-colon: no ':' follows a leading part\nCIEXYZ:0/\\t1/0${tab}valid${tab}0${tab}1${tab}0${tab}\nCIEXYZ:0/1/0\\tx\\\\${tab}valid${tab}0${tab}1${tab}0${tab}ignored: \"\\tx\\\\\" after the third number\n")
 elseif(CASE STREQUAL "json")
     run_tool(ARGS --json "CIEXYZ:0.1/nan/-inf" "say \"hi\"")
     expect("exit status" "${status}" "1")
     expect("output" "${out}"
-        "{\"input\":\"CIEXYZ:0.1/nan/-inf\",\"result\":1,\"format\":1,\"aux\":0,\"X\":0.1,\"Y\":\"NaN\",\"Z\":\"-Infinity\",\"reason\":null,\"offset\":null,\"message\":null}\n{\"input\":\"say \\\"hi\\\"\",\"result\":0,\"format\":null,\"aux\":null,\"X\":null,\"Y\":null,\"Z\":null,\"reason\":\"no-colon\",\"offset\":null,\"message\":\"no ':' follows a leading part\"}\n")
+        "{\"input\":\"CIEXYZ:0.1/nan/-inf\",\"result\":1,\"format\":1,\"aux\":0,\"X\":0.1,\"Y\":\"NaN\",\"Z\":\"-Infinity\",\"ignored\":null,\"reason\":null,\"offset\":null,\"message\":null}\n{\"input\":\"say \\\"hi\\\"\",\"result\":0,\"format\":null,\"aux\":null,\"X\":null,\"Y\":null,\"Z\":null,\"ignored\":null,\"reason\":\"no-colon\",\"offset\":null,\"message\":\"no ':' follows a leading part\"}\n")
     string(ASCII 1 control)
     string(ASCII 255 not_utf8)
     run_tool(ARGS --json "CIEXYZ:1e-320/0.000001/123456789012345678" "CIEXYZ:${control}${not_utf8}\"\\")
@@ -111,11 +124,20 @@ elseif(CASE STREQUAL "json")
     list(GET lines 1 second)
     expect_match("control, non-UTF-8 and quoting bytes" "${second}" "\"input\":\"CIEXYZ:\\\\u0001\\\\ufffd\\\\\"\\\\\\\\\"")
 elseif(CASE STREQUAL "locale")
+    # The third number ends at a decimal sign the locale does not use, and a
+    # note says what was ignored.
+    set(foreign_sign "(a decimal sign the locale does not use ends a number)")
     run_tool(ARGS "CIEXYZ:0/1/0,5")
-    expect("C locale cuts the third number" "${out}" "CIEXYZ:0/1/0,5${tab}valid${tab}0${tab}1${tab}0${tab}\n")
-    run_tool(ARGS --locale de_DE.UTF-8 "CIEXYZ:0/1/0,5")
+    expect("C locale cuts the third number" "${out}"
+        "CIEXYZ:0/1/0,5${tab}valid${tab}0${tab}1${tab}0${tab}ignored: \",5\" after the third number ${foreign_sign}\n")
+    run_tool(ARGS --json "CIEXYZ:0/1/0,5")
+    expect_json_member("ignored, in JSON" "${out}" ignored ",5")
+    run_tool(ARGS --locale de_DE.UTF-8 "CIEXYZ:0/1/0,5" "CIEXYZ:0/1/0.5" "CIEXYZ:0/1/0 and more")
     expect("exit status" "${status}" "0")
-    expect("decimal comma locale reads it" "${out}" "CIEXYZ:0/1/0,5${tab}valid${tab}0${tab}1${tab}0.5${tab}\n")
+    expect("decimal comma locale reads it" "${out}" "CIEXYZ:0/1/0,5${tab}valid${tab}0${tab}1${tab}0.5${tab}
+CIEXYZ:0/1/0.5${tab}valid${tab}0${tab}1${tab}0${tab}ignored: \".5\" after the third number ${foreign_sign}
+CIEXYZ:0/1/0 and more${tab}valid${tab}0${tab}1${tab}0${tab}ignored: \" and more\" after the third number
+")
     run_tool(ARGS --locale=de_DE.UTF-8 --json --show "CIEXYZ:0,25/0,5/1")
     json_lines("${out}" lines)
     expect_json_member("output numbers stay locale-free" "${lines}" X "0.25")
@@ -125,6 +147,23 @@ elseif(CASE STREQUAL "unknown-locale")
     expect("exit status" "${status}" "2")
     expect("nothing parsed" "${out}" "")
     expect_match("message" "${err}" "locale 'xx_NOWHERE' is not installed; 'locale -a' lists the installed ones")
+    run_tool(ARGS --locale xx_NOWHERE.UTF-8 "CIEXYZ:0/0/0")
+    expect_match("how to get one, as root" "${err}" "'xx_NOWHERE.UTF-8 UTF-8' to /etc/locale.gen and run locale-gen")
+    expect_match("how to get one, without root" "${err}"
+        "mkdir -p DIR && localedef -i xx_NOWHERE -f UTF-8 DIR/xx_NOWHERE.UTF-8, then run with LOCPATH=DIR")
+    # Only the numeric locale matters: no warning when --locale replaces an
+    # unknown environment's locale, or when only LC_CTYPE is unknown.
+    set(ENV{LC_ALL} xx_NOWHERE.UTF-8)
+    run_tool(ARGS "CIEXYZ:0/1/0")
+    expect_match("unknown environment's numeric locale" "${err}"
+        "warning: the environment's numeric locale 'xx_NOWHERE.UTF-8' is not available")
+    run_tool(ARGS --locale C "CIEXYZ:0/1/0")
+    expect("--locale replaces the environment's" "${err}" "")
+    unset(ENV{LC_ALL})
+    set(ENV{LC_CTYPE} xx_NOWHERE.UTF-8)
+    run_tool(ARGS "CIEXYZ:0/1/0")
+    expect("only LC_CTYPE unknown" "${err}" "")
+    set(ENV{LC_ALL} C)
 elseif(CASE STREQUAL "stdin")
     run_tool(INPUT "CIEXYZ:0.25/0.5/0.75\r\nCIEXYZ:0/2/0\nCIEXYZ:0/1/0")
     expect("exit status" "${status}" "1")
@@ -133,6 +172,9 @@ elseif(CASE STREQUAL "stdin")
     run_tool(INPUT "")
     expect("empty input" "${status}" "0")
     expect("empty input prints nothing" "${out}" "")
+    run_tool(INPUT "CIEXYZ:0/0.5/0\n" ARGS "CIEXYZ:0/1/0" - "CIEXYZ:0/0/0")
+    expect("'-' reads standard input among the strings" "${out}"
+        "CIEXYZ:0/1/0${tab}valid${tab}0${tab}1${tab}0${tab}\nCIEXYZ:0/0.5/0${tab}valid${tab}0${tab}0.5${tab}0${tab}\nCIEXYZ:0/0/0${tab}valid${tab}0${tab}0${tab}0${tab}\n")
 elseif(CASE STREQUAL "chunks")
     # Input larger than a read chunk (4 MiB), split among threads, and a
     # line longer than a chunk: the output is the same on any thread count.
@@ -155,12 +197,26 @@ elseif(CASE STREQUAL "chunks")
         endif()
     endforeach()
 elseif(CASE STREQUAL "usage")
-    run_tool(ARGS --frobnicate)
-    expect("exit status" "${status}" "2")
-    expect_match("message" "${err}" "unknown option --frobnicate")
-    run_tool(ARGS --locale)
-    expect("missing locale name" "${status}" "2")
-    expect_match("message" "${err}" "--locale needs a value")
+    # "arguments|message": each is a usage error, exit status 2.
+    set(errors
+        "--frobnicate|unrecognized option '--frobnicate'"
+        "-x|invalid option -- 'x'"
+        "--locale|option '--locale' requires an argument"
+        "--c|option '--c' is ambiguous"
+        "--json=yes|option '--json' doesn't allow an argument"
+        "--plot=|the file name for --plot is empty")
+    foreach(row IN LISTS errors)
+        string(REPLACE "|" ";" fields "${row}")
+        list(GET fields -1 message)
+        list(REMOVE_AT fields -1)
+        run_tool(ARGS ${fields})
+        expect("${row}: exit status" "${status}" "2")
+        expect_match("${row}" "${err}" "^ombel-parse: .*${message}.*\nTry 'ombel-parse --help'")
+    endforeach()
+    # Short options, abbreviations and "--" before a string that looks like
+    # an option.
+    run_tool(ARGS -js --jso --sh -- -CIEXYZ:0/0/0)
+    expect_match("-js --jso --sh --" "${out}" "^{\"input\":\"-CIEXYZ:0/0/0\".*\"inGamut\":null")
     run_tool(ARGS --threads 0 CIEXYZ:0/0/0)
     expect("bad --threads" "${status}" "2")
     expect_match("message" "${err}" "--threads takes a number from 1 to 256, not '0'")
@@ -169,12 +225,35 @@ elseif(CASE STREQUAL "usage")
     expect_match("message" "${err}" "--color takes auto, always or never, not 'sometimes'")
     run_tool(ARGS --plot ${WORK_DIR}/no/such/folder/plot.svg CIEXYZ:0/0/0)
     expect("unwritable plot" "${status}" "2")
-    expect_match("message" "${err}" "cannot write .*no/such/folder/plot.svg")
+    expect_match("message" "${err}" "cannot write .*no/such/folder/plot.svg: No such file or directory")
+    # Standard output, then the plot, on a full disk: "arguments,
+    # comma-separated|what cannot be written".
+    set(full_disk "CIEXYZ:0/0/0|standard output" "--help|standard output" "--version|standard output"
+        "--plot,/dev/full,CIEXYZ:0.3/0.3/0.3|/dev/full")
+    foreach(row IN LISTS full_disk)
+        string(REPLACE "," ";" fields "${row}")
+        string(REPLACE "|" ";" fields "${fields}")
+        list(GET fields -1 what)
+        list(REMOVE_AT fields -1)
+        if(what STREQUAL "standard output")
+            run_tool(ARGS ${fields} OUTPUT_FILE /dev/full)
+        else()
+            run_tool(ARGS ${fields})
+        endif()
+        expect("${row}: exit status" "${status}" "2")
+        expect_match("${row}" "${err}" "cannot write ${what}: No space left on device")
+    endforeach()
 elseif(CASE STREQUAL "help")
     run_tool(ARGS --help)
     expect("exit status" "${status}" "0")
     expect_match("help text" "${out}" "usage: ombel-parse")
     expect_match("help text names the sRGB matrix" "${out}" "IEC 61966-2-1 and the matrix of CSS Color 4")
+    set(help "${out}")
+    run_tool(ARGS -h)
+    expect("-h" "${out}" "${help}")
+    run_tool(ARGS --version)
+    expect("exit status" "${status}" "0")
+    expect("the header's version" "${out}" "ombel-parse (Ombel) ${VERSION}\n")
 elseif(CASE STREQUAL "reasons")
     # Reason, offset and untouched members of each failure class, under each
     # locale, read back from the JSON: "input|reason|offset|X Y Z".
@@ -413,6 +492,32 @@ CIEXYZ:0.3/0.4/0.2\n${hostile}\nCIEXYZ:0.75/1/0.5\nCIEXYZ:0.750015/1.00002/0.500
     expect_match("the legend says so" "${text}" ">6422 colors as a density:<")
     fills(alone CIEXYZ:0.645/0.325/0.03)
     look_at(${svg} ${alone})
+elseif(CASE STREQUAL "streaming")
+    # The answer to the first line comes while the writer still holds the
+    # second one back.
+    find_program(sh sh REQUIRED)
+    execute_process(COMMAND ${sh} ${SOURCE_DIR}/tool_streaming.sh ${WORK_DIR} ${EMULATOR} ${TOOL}
+        RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    expect("streaming (${err})" "${status}" "0")
+    expect("the lines" "${out}" "CIEXYZ:0.1/0.2/0.3${tab}valid${tab}0.1${tab}0.2${tab}0.3${tab}\nbad${tab}invalid${tab}-${tab}-${tab}-${tab}no-colon: no ':' follows a leading part\n")
+elseif(CASE STREQUAL "canonical")
+    # The canonical form of each string whose numbers were read, Y out of
+    # range included; the reasons of invalid strings on standard error.
+    run_tool(ARGS --canonical --locale de_DE.UTF-8 "CIEXYZ:0,25/0,5/0,75" "CIE:1e-320/.5/-0" "CIEXYZ:-inf/NaN/INFINITY"
+        "CIEXYZ:0x1p-2/0.1/0,1" "CIEXYZ:0/1,5/0" bad "CIEXYZ:1/2")
+    expect("exit status" "${status}" "1")
+    expect("canonical strings" "${out}"
+        "CIEXYZ:0.25/0.5/0.75\nCIEXYZ:1e-320/0.5/-0\nCIEXYZ:-inf/nan/inf\nCIEXYZ:0.25/0.1/0\nCIEXYZ:0/1.5/0\n")
+    expect_match("reasons on standard error" "${err}"
+        "^ombel-parse: CIEXYZ:0/1,5/0: y-out-of-range: [^\n]*\nombel-parse: bad: no-colon: [^\n]*\nombel-parse: CIEXYZ:1/2: scan-failed: [^\n]*\n$")
+    run_tool(ARGS --canonical --json "CIEXYZ:0,25/0,5/0,75" bad)
+    json_lines("${out}" lines)
+    list(GET lines 0 first)
+    expect_json_member("canonical member" "${first}" canonical "CIEXYZ:0.25/0.5/0.75")
+    list(GET lines 1 second)
+    expect_json_member("canonical member" "${second}" canonical NULL)
+    expect_json_member("JSON keeps its reasons" "${second}" reason no-colon)
+    expect("JSON keeps its reasons" "${err}" "")
 else()
     message(FATAL_ERROR "unknown case ${CASE}")
 endif()

@@ -8,6 +8,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "hex_digits.h"
+
 namespace ombel::tool {
 namespace {
 
@@ -120,12 +122,11 @@ Srgb SrgbOf(double X, double Y, double Z) {
 }
 
 void FormatHex(const Srgb &color, char *text) {
-    static const char kHex[] = "0123456789abcdef";
     const std::uint8_t channels[] = {color.red, color.green, color.blue};
     text[0] = '#';
     for (int i = 0; i < 3; ++i) {
-        text[1 + 2 * i] = kHex[channels[i] >> 4];
-        text[2 + 2 * i] = kHex[channels[i] & 0xF];
+        text[1 + 2 * i] = kHexDigits[channels[i] >> 4];
+        text[2 + 2 * i] = kHexDigits[channels[i] & 0xF];
     }
     text[7] = '\0';
 }

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "hex_digits.h"
 #include "scan.h"
 
 namespace ombel::tool {
@@ -35,8 +36,7 @@ std::string ByteName(char c) {
     if (byte >= ' ' && byte < 0x7F) {
         return std::string("'") + c + "'";
     }
-    static const char kHex[] = "0123456789abcdef";
-    return std::string("byte 0x") + kHex[byte >> 4] + kHex[byte & 0xF];
+    return std::string("byte 0x") + kHexDigits[byte >> 4] + kHexDigits[byte & 0xF];
 }
 
 std::string Ordinal(int index) {
@@ -110,13 +110,84 @@ std::string Describe(const ScanReport &report, const char *spec) {
            ByteName(spec[report.offset]) + "): " + report.why;
 }
 
-Diagnosis ExplainScans(const char *spec, std::size_t values_index) {
-    const ScanReport direct = Scan(spec, spec + values_index);
-
+// The copy the parser scans when the string itself does not scan in full.
+std::string WithDecimalSignsExchanged(const char *spec) {
     std::string copy(spec);
     for (char &c : copy) {
         c = c == '.' ? ',' : c == ',' ? '.' : c;
     }
+    return copy;
+}
+
+// Where the third number of a scan of `values` ends, or nullptr when the
+// scan reads fewer than three.
+const char *EndOfThirdNumber(const char *values) {
+    double unused[3];
+    platform::TripleScanEnd end{};
+    return platform::ScanSlashedTripleUntil(values, &unused[0], &unused[1], &unused[2], &end) == 3 ? end.at : nullptr;
+}
+
+// Whether the eight bytes at p are all decimal digits: each byte's high
+// half is 3, and adding 6 carries nothing out of its low half (the test of
+// fast_float's is_made_of_eight_digits_fast). Stored strings' numbers are
+// long runs of digits, which this reads at a quarter of the cost of a byte
+// at a time.
+bool IsMadeOfEightDigits(const char *p) {
+    std::uint64_t bytes;
+    std::memcpy(&bytes, p, sizeof bytes);
+    return ((bytes & 0xF0F0F0F0F0F0F0F0u) | (((bytes + 0x0606060606060606u) & 0xF0F0F0F0F0F0F0F0u) >> 4)) ==
+           0x3333333333333333u;
+}
+
+// The end of the run of digits at p, which `end` bounds.
+const char *EndOfDigits(const char *p, const char *end) {
+    while (end - p >= 8 && IsMadeOfEightDigits(p)) {
+        p += 8;
+    }
+    while (p != end && *p >= '0' && *p <= '9') {
+        ++p;
+    }
+    return p;
+}
+
+// A graphic ASCII byte, which no locale counts as white space.
+bool IsGraphic(char c) { return c > ' ' && c < 0x7F; }
+
+// Whether a parse that read three numbers from `values`, up to `end`, the
+// third of them `third`, surely read all of the text: when the text after
+// the second '/' is a plain decimal, an optional sign and digits with at
+// most one decimal sign `radix` (a NUL for a locale whose sign has more
+// bytes), and nothing else. Whole digits read the same from the string and
+// from its copy with '.' and ',' exchanged; a number with the locale's sign
+// reads in full from the string, and from the copy stops at the sign, with
+// a whole `third`. Stored strings pass this test, which costs far less
+// than a scan. Sets *no_space when no number has white space before it.
+bool ThirdNumberEndsTheText(const char *values, const char *end, char radix, double third, bool *no_space) {
+    const auto find_slash = [end](const char *from) {
+        return static_cast<const char *>(std::memchr(from, '/', static_cast<std::size_t>(end - from)));
+    };
+    const char *const first_slash = find_slash(values);
+    const char *const second_slash = first_slash == nullptr ? nullptr : find_slash(first_slash + 1);
+    if (second_slash == nullptr) {
+        return false;
+    }
+    const char *p = second_slash + 1;
+    if (p != end && (*p == '+' || *p == '-')) {
+        ++p;
+    }
+    const char *const whole_end = EndOfDigits(p, end);
+    const bool plain = whole_end == end
+                           ? whole_end != p
+                           : radix != '\0' && *whole_end == radix && EndOfDigits(whole_end + 1, end) == end &&
+                                 whole_end + 1 - p != 1 && third != std::trunc(third);
+    *no_space = plain && IsGraphic(values[0]) && IsGraphic(first_slash[1]) && IsGraphic(second_slash[1]);
+    return plain;
+}
+
+Diagnosis ExplainScans(const char *spec, std::size_t values_index) {
+    const ScanReport direct = Scan(spec, spec + values_index);
+
+    const std::string copy = WithDecimalSignsExchanged(spec);
     const ScanReport exchanged = Scan(copy.c_str(), copy.c_str() + values_index);
 
     if (exchanged.converted == 3) {
@@ -215,6 +286,39 @@ Diagnosis Diagnose(const char *spec, const OmbelColor &color) {
         return ExplainY(color.components.XYZ.Y);
     }
     return ExplainScans(spec, leading_length + 1);
+}
+
+IgnoredText FindIgnoredText(const char *spec, std::size_t length, double third) {
+    const char *const colon = static_cast<const char *>(std::memchr(spec, ':', length));
+    if (colon == nullptr) {
+        return {length, false, false, false};
+    }
+    const std::size_t values_index = static_cast<std::size_t>(colon + 1 - spec);
+    const platform::DecimalSign sign = platform::CurrentDecimalSign();
+    IgnoredText ignored{length, false, false, false};
+    if (ThirdNumberEndsTheText(colon + 1, spec + length, sign.length == 1 ? sign.text[0] : '\0', third,
+                               &ignored.no_space_before_numbers)) {
+        return ignored;
+    }
+    // The parser reads the string itself first, and its copy only when that
+    // does not give three numbers.
+    ignored.no_space_before_numbers = false;
+    std::string copy;
+    const char *text = spec;
+    const char *end = EndOfThirdNumber(text + values_index);
+    if (end == nullptr) {
+        copy = WithDecimalSignsExchanged(spec);
+        text = copy.c_str();
+        end = EndOfThirdNumber(text + values_index);
+        ignored.in_exchanged_copy = true;
+        if (end == nullptr) {
+            return {length, false, false, false};
+        }
+    }
+    ignored.offset = static_cast<std::size_t>(end - text);
+    const bool locale_sign = sign.length == 1 && sign.text[0] == *end;
+    ignored.after_foreign_decimal_sign = (*end == '.' || *end == ',') && !locale_sign;
+    return ignored;
 }
 
 ParseTrace TraceParse(const char *text) {

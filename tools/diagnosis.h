@@ -8,13 +8,14 @@
 #define OMBEL_TOOLS_DIAGNOSIS_H
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "ombel.h"
 
 namespace ombel::tool {
 
-enum class Reason {
+enum class Reason : std::uint8_t {
     kNone,        // the string is valid
     kNoColon,     // no ':' ends a leading part
     kWrongPrefix, // the leading part is neither the prefix nor a leading portion of it
@@ -57,6 +58,24 @@ ParseTrace TraceParse(const char *spec);
 // as it did (with its format not 1 beforehand), under the calling thread's
 // numeric locale, which must be the one the parse ran under.
 Diagnosis Diagnose(const char *spec, const OmbelColor &color);
+
+// What the parse of a valid `spec`, whose length is `length` (its NUL is
+// there) and whose third number read as `third`, ignored after that number,
+// under the calling thread's numeric locale.
+struct IgnoredText {
+    std::size_t offset = 0; // where it begins; `length` when nothing follows
+    // It begins with '.' or ',' that is not the locale's decimal sign, which
+    // ends a number.
+    bool after_foreign_decimal_sign = false;
+    // The numbers were read from the copy with '.' and ',' exchanged, where
+    // the first ignored byte is the other sign.
+    bool in_exchanged_copy = false;
+    // Known (not always) when nothing is ignored: no number has white space
+    // before it, so the numbers hold only the bytes of numbers.
+    bool no_space_before_numbers = false;
+};
+
+IgnoredText FindIgnoredText(const char *spec, std::size_t length, double third);
 
 } // namespace ombel::tool
 

@@ -1,0 +1,82 @@
+// SPDX-License-Identifier: MIT
+// output.h - the tool's output: a growing buffer written in large blocks,
+// numbers as the shortest text that reads back, JSON strings of any bytes,
+// and the escaping that keeps a text column on its line.
+#ifndef OMBEL_TOOLS_OUTPUT_H
+#define OMBEL_TOOLS_OUTPUT_H
+
+#include <charconv>
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+namespace ombel::tool {
+
+// Output gathered in memory and written in large blocks: millions of short
+// lines cost one write each otherwise.
+class Output {
+public:
+    // Room for at least n more bytes; hand back the end with Commit.
+    char *Reserve(std::size_t n) {
+        if (buffer_.size() - used_ < n) {
+            Grow(n);
+        }
+        return buffer_.data() + used_;
+    }
+    void Commit(const char *end) { used_ = static_cast<std::size_t>(end - buffer_.data()); }
+
+    void Append(const char *data, std::size_t n) {
+        char *p = Reserve(n);
+        std::memcpy(p, data, n);
+        Commit(p + n);
+    }
+    void Append(std::string_view text) { Append(text.data(), text.size()); }
+    void Append(char c) { Append(&c, 1); }
+
+    std::string_view View() const { return {buffer_.data(), used_}; }
+    void Clear() { used_ = 0; }
+
+    // Writes and empties the buffer; false when the write fails, with errno
+    // telling why.
+    bool WriteTo(std::FILE *file);
+
+private:
+    void Grow(std::size_t n);
+
+    std::vector<char> buffer_ = std::vector<char>(1 << 16);
+    std::size_t used_ = 0;
+};
+
+// The most any Put* below writes for one number.
+constexpr std::size_t kNumberRoom = 32;
+
+inline char *PutText(char *p, std::string_view text) {
+    std::memcpy(p, text.data(), text.size());
+    return p + text.size();
+}
+
+// The shortest text that reads back as the same double, with '.' as the
+// decimal sign whatever the locale; "inf", "-inf", "nan" and "-nan" for the
+// values that have no digits.
+inline char *PutNumber(char *p, double value) { return std::to_chars(p, p + kNumberRoom, value).ptr; }
+
+// JSON has no token for the non-finite values; they become the strings
+// "NaN", "Infinity" and "-Infinity".
+char *PutJsonNumber(char *p, double value);
+
+// Length of the well-formed UTF-8 sequence that starts at s and ends by
+// `end`, or 0 when there is none.
+std::size_t Utf8SequenceLength(const unsigned char *s, const unsigned char *end);
+
+// A quoted JSON string of any bytes; bytes that are not UTF-8 become U+FFFD.
+void AppendJsonString(Output &out, std::string_view text);
+
+// `text` as one tab-separated column: tab, newline, carriage return and
+// backslash become \t, \n, \r and \\; every other byte stays as it is.
+void AppendTextColumn(Output &out, std::string_view text);
+
+} // namespace ombel::tool
+
+#endif

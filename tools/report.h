@@ -1,0 +1,110 @@
+// SPDX-License-Identifier: MIT
+// report.h - what ombel-parse prints for each string: its line of text
+// columns, its JSON object or its canonical form, the notes for standard
+// error, and its point on the plot; and the lines of a chunk of input,
+// reported on several threads in input order.
+#ifndef OMBEL_TOOLS_REPORT_H
+#define OMBEL_TOOLS_REPORT_H
+
+#include <cstddef>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ombel.h"
+#include "output.h"
+#include "plot.h"
+
+namespace ombel::tool {
+
+// Text that a NUL byte ends, as the parser and the explanation read it.
+class NulTerminated {
+public:
+    explicit NulTerminated(const char *text) : text_(text), size_(std::strlen(text)) {}
+
+    const char *c_str() const { return text_; }
+    std::string_view view() const { return {text_, size_}; }
+
+private:
+    const char *text_;
+    std::size_t size_;
+};
+
+struct ReportOptions {
+    bool json = false;       // JSON Lines rather than text columns
+    bool canonical = false;  // canonical strings alone; with json, a "canonical" member
+    bool lines = true;       // false when standard output carries the plot instead
+    bool show = false;       // chromaticity and sRGB
+    bool color = false;      // with show and text, a swatch column
+    bool true_color = false; // swatches in 24-bit color rather than the 256-color palette
+    bool plot = false;       // gather the plot's points
+};
+
+// What a run of strings produced: their output, what goes to standard
+// error, the colors for the plot, and whether all were valid.
+struct Batch {
+    Output out;
+    Output notes;
+    std::vector<PlotPoint> points;
+    bool all_valid = true;
+};
+
+class Reporter {
+public:
+    explicit Reporter(const ReportOptions &options) : options_(options) {}
+
+    // Parses one string and adds what it gives to the batch. Safe to call
+    // from several threads, each with its own batch.
+    void Report(NulTerminated text, Batch &batch) const;
+
+    // Whether each invalid string's reason goes to standard error, because
+    // standard output does not carry the text or JSON lines.
+    bool ReasonsAsNotes() const { return !options_.lines || (options_.canonical && !options_.json); }
+
+private:
+    struct Parse;
+    void PrintText(Output &out, const Parse &parse) const;
+    void PrintJson(Output &out, const Parse &parse) const;
+    void AddToPlot(Batch &batch, const Parse &parse) const;
+
+    ReportOptions options_;
+};
+
+// The string as it should be stored: the prefix, then X, Y and Z each as
+// the shortest text that reads back as the same double, with '.' as the
+// decimal sign.
+std::string CanonicalString(double X, double Y, double Z);
+
+// Reports the line that starts at `line`, before `end`: without its newline
+// or a carriage return before the newline, and up to a NUL byte in it, as a
+// C caller would hand the string over. The line is NUL-terminated in place,
+// on its newline or, for a last line without one, on the byte at `end`.
+// Returns where the next line starts.
+char *ReportLine(const Reporter &reporter, char *line, char *end, Batch &batch);
+
+// Parsing and formatting cost far more than reading and writing, so each
+// chunk is split at line boundaries among threads, and their batches are
+// handed on in order.
+class ParallelReporter {
+public:
+    ParallelReporter(const Reporter &reporter, unsigned threads) : reporter_(reporter), batches_(threads) {}
+
+    void ReportChunk(char *begin, char *end);
+
+    // Hands each batch to `take`, in input order.
+    template <typename Take>
+    void Drain(Take take) {
+        for (Batch &batch : batches_) {
+            take(batch);
+        }
+    }
+
+private:
+    const Reporter &reporter_;
+    std::vector<Batch> batches_;
+};
+
+} // namespace ombel::tool
+
+#endif
