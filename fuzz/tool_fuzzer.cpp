@@ -596,17 +596,54 @@ private:
     std::vector<std::string> *titles_ = nullptr;
 };
 
-// The hook for the plot's marker titles: each names its color string (as
-// the plot spells it, non-UTF-8 and non-XML bytes replaced) or, for merged
-// markers, how many strings it stands for. The plot on this branch writes
-// no marker titles yet; the chart's own title and labels are not <title>s.
-void CheckMarkerTitles(const std::vector<std::string> &titles, const std::vector<std::string> &plotted) {
-    for (const std::string &title : titles) {
-        bool known = !title.empty() && title[0] >= '0' && title[0] <= '9'; // a count
-        for (const std::string &text : plotted) {
-            known = known || title == ReplaceNonUtf8(text);
+// A color string as XML can hold it: U+FFFD for each byte that is not part
+// of UTF-8 and for each character XML does not allow (the C0 controls but
+// tab, newline and carriage return; U+FFFE and U+FFFF).
+std::string AsXmlCharacters(const std::string &text) {
+    static const std::string kReplacement = "\xEF\xBF\xBD";
+    const std::string utf8 = ReplaceNonUtf8(text);
+    std::string out;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto b = static_cast<unsigned char>(utf8[i]);
+        if (b < 0x20 && b != '\t' && b != '\n' && b != '\r') {
+            out += kReplacement;
+        } else if (utf8.compare(i, 3, "\xEF\xBF\xBE") == 0 || utf8.compare(i, 3, "\xEF\xBF\xBF") == 0) {
+            out += kReplacement;
+            i += 2;
+        } else {
+            out += utf8[i];
         }
-        Require(known, "a marker's title is its color string or a count");
+    }
+    return out;
+}
+
+bool StartsWith(std::string_view text, std::string_view start) { return text.substr(0, start.size()) == start; }
+
+// Each <title> names what its marker or cell stands for: a density cell
+// its count ("12 colors"), a marker one of the plotted strings, cut with
+// U+2026 where long, and "and N more" where it stands for more.
+void CheckMarkerTitles(const std::vector<std::string> &titles, const std::vector<std::string> &plotted) {
+    static const std::string kEllipsis = "\xE2\x80\xA6";
+    for (std::string title : titles) {
+        if (!title.empty() && title[0] >= '0' && title[0] <= '9') {
+            continue; // a density cell
+        }
+        const std::size_t more = title.rfind(" and ");
+        if (more != std::string::npos && title.size() > more + 5 && title.compare(title.size() - 5, 5, " more") == 0) {
+            title.resize(more);
+        }
+        const bool cut = title.size() >= kEllipsis.size() &&
+                         title.compare(title.size() - kEllipsis.size(), kEllipsis.size(), kEllipsis) == 0;
+        if (cut) {
+            title.resize(title.size() - kEllipsis.size());
+        }
+        bool known = false;
+        for (const std::string &text : plotted) {
+            const std::string characters = AsXmlCharacters(text);
+            known = known ||
+                    (cut ? StartsWith(characters, title) && title.size() < characters.size() : title == characters);
+        }
+        Require(known, "a marker's title is its color string, cut or with a count, or a cell's count");
     }
 }
 
@@ -736,8 +773,12 @@ void CheckPlot(const std::vector<std::string> &inputs, const std::uint8_t *data,
     Require(batch.out.View().empty(), "no lines where standard output carries the plot");
     char *svg = nullptr;
     std::size_t svg_size = 0;
+    ombel::tool::Plot plot;
+    for (const ombel::tool::PlotPoint &point : batch.points) {
+        plot.Add(point);
+    }
     std::FILE *file = open_memstream(&svg, &svg_size);
-    Require(file != nullptr && ombel::tool::WritePlot(file, batch.points), "the plot is written");
+    Require(file != nullptr && plot.Write(file), "the plot is written");
     std::fclose(file);
     std::vector<std::string> titles;
     const bool well_formed = XmlChecker(std::string_view(svg, svg_size)).Check(&titles);
