@@ -28,17 +28,21 @@ char *PutJsonNumber(char *p, double value) {
     return PutNumber(p, value);
 }
 
-std::size_t Utf8SequenceLength(const unsigned char *s, const unsigned char *end) {
+std::size_t Utf8Sequence(const unsigned char *s, const unsigned char *end, unsigned *code_point) {
     const unsigned char lead = s[0];
     std::size_t length = 0;
-    unsigned min_code = 0;
+    unsigned least = 0;
     unsigned code = 0;
+    if (lead < 0x80) {
+        *code_point = lead;
+        return 1;
+    }
     if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2, code = lead & 0x1Fu, min_code = 0x80;
+        length = 2, code = lead & 0x1Fu, least = 0x80;
     } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3, code = lead & 0x0Fu, min_code = 0x800;
+        length = 3, code = lead & 0x0Fu, least = 0x800;
     } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4, code = lead & 0x07u, min_code = 0x10000;
+        length = 4, code = lead & 0x07u, least = 0x10000;
     } else {
         return 0;
     }
@@ -51,8 +55,11 @@ std::size_t Utf8SequenceLength(const unsigned char *s, const unsigned char *end)
         }
         code = (code << 6) | (s[i] & 0x3Fu);
     }
-    const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
-    return (code < min_code || code > 0x10FFFF || surrogate) ? 0 : length;
+    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+        return 0;
+    }
+    *code_point = code;
+    return length;
 }
 
 namespace {
@@ -100,13 +107,17 @@ void AppendJsonString(Output &out, std::string_view text) {
             *p++ = kHexDigits[c >> 4];
             *p++ = kHexDigits[c & 0xF];
             ++s;
-        } else if (const std::size_t length = Utf8SequenceLength(s, end); length != 0) {
-            std::memcpy(p, s, length);
-            p += length;
-            s += length;
         } else {
-            p = PutText(p, "\\ufffd");
-            ++s;
+            unsigned code = 0;
+            const std::size_t length = Utf8Sequence(s, end, &code);
+            if (length != 0) {
+                std::memcpy(p, s, length);
+                p += length;
+                s += length;
+            } else {
+                p = PutText(p, "\\ufffd");
+                ++s;
+            }
         }
     }
     *p++ = '"';

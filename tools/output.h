@@ -67,8 +67,9 @@ inline char *PutNumber(char *p, double value) { return std::to_chars(p, p + kNum
 char *PutJsonNumber(char *p, double value);
 
 // Length of the well-formed UTF-8 sequence that starts at s and ends by
-// `end`, or 0 when there is none.
-std::size_t Utf8SequenceLength(const unsigned char *s, const unsigned char *end);
+// `end` (1 for ASCII), with its code point in *code_point; 0 when there is
+// none.
+std::size_t Utf8Sequence(const unsigned char *s, const unsigned char *end, unsigned *code_point);
 
 // A quoted JSON string of any bytes; bytes that are not UTF-8 become U+FFFD.
 void AppendJsonString(Output &out, std::string_view text);

@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "output.h"
+
 namespace ombel::tool {
 namespace {
 
@@ -242,42 +244,6 @@ std::string Fill(std::uint32_t packed) {
     char hex[8];
     FormatHex(color, hex);
     return hex;
-}
-
-// Length of the well-formed UTF-8 sequence at s (before end) and its code
-// point, or 0 when it is not one.
-std::size_t Utf8Sequence(const unsigned char *s, const unsigned char *end, unsigned *code_point) {
-    const unsigned char lead = s[0];
-    std::size_t length = 0;
-    unsigned least = 0;
-    unsigned code = 0;
-    if (lead < 0x80) {
-        *code_point = lead;
-        return 1;
-    }
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2, code = lead & 0x1Fu, least = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3, code = lead & 0x0Fu, least = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4, code = lead & 0x07u, least = 0x10000;
-    } else {
-        return 0;
-    }
-    if (static_cast<std::size_t>(end - s) < length) {
-        return 0;
-    }
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((s[i] & 0xC0u) != 0x80u) {
-            return 0;
-        }
-        code = (code << 6) | (s[i] & 0x3Fu);
-    }
-    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-        return 0;
-    }
-    *code_point = code;
-    return length;
 }
 
 // The characters XML 1.0 allows.
