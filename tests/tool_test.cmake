@@ -159,7 +159,11 @@ elseif(CASE STREQUAL "unknown-locale")
         "warning: the environment's numeric locale 'xx_NOWHERE.UTF-8' is not available")
     run_tool(ARGS --locale C "CIEXYZ:0/1/0")
     expect("--locale replaces the environment's" "${err}" "")
+    # LANG and LC_NUMERIC from outside would name the numeric locale (and a
+    # cross build's root may lack it), so the environment holds LC_CTYPE alone.
     unset(ENV{LC_ALL})
+    unset(ENV{LANG})
+    unset(ENV{LC_NUMERIC})
     set(ENV{LC_CTYPE} xx_NOWHERE.UTF-8)
     run_tool(ARGS "CIEXYZ:0/1/0")
     expect("only LC_CTYPE unknown" "${err}" "")
