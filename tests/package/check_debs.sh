@@ -44,7 +44,7 @@ expect_files() {
         grep -qx "./$file" <<<"$listing" || fail "$deb lacks $file"
     done
 }
-expect_files "$runtime" "$lib/libombel.so.1" "$lib/libombel.so.1.0.0" \
+expect_files "$runtime" "$lib/libombel.so.1" "$lib/libombel.so.$version" \
     usr/share/doc/libombel1/copyright usr/share/doc/libombel1/changelog.gz
 expect_files "$dev" usr/include/ombel/ombel.h usr/include/ombel.h "$lib/libombel.so" "$lib/libombel.a" \
     "$lib/cmake/Ombel/OmbelConfig.cmake" "$lib/cmake/Ombel/OmbelConfigVersion.cmake" \
