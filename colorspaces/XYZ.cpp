@@ -10,24 +10,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "XYZ_rules.h"
 #include "scan.h"
 
 namespace {
-
-// Exchanges every '.' for ',' and every ',' for '.', in place. The two
-// differ only in the bit 0x02, and they are the only bytes that equal '.'
-// with that bit set, so flipping it for those bytes exchanges them. A
-// counted, branch-free loop, which compilers turn into vector code.
-void ExchangeDecimalSigns(char *text) {
-    constexpr unsigned char kExchangeBit = '.' ^ ',';
-    static_assert(kExchangeBit == 0x02 && ('.' | kExchangeBit) == '.');
-    const std::size_t length = std::strlen(text);
-    for (std::size_t i = 0; i < length; ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        const bool is_decimal_sign = (c | kExchangeBit) == '.';
-        text[i] = static_cast<char>(c ^ (is_decimal_sign ? kExchangeBit : 0));
-    }
-}
 
 int ScanXYZ(const char *values, OmbelColor *color) {
     OmbelComponents &c = color->components;
@@ -69,7 +55,7 @@ const char *MatchLeadingPart(const char *spec) {
     if (exchanged == nullptr) {
         return false;
     }
-    ExchangeDecimalSigns(exchanged);
+    ombel::xyz::ExchangeRadixes(exchanged, std::strlen(exchanged));
     const int converted = ScanXYZ(exchanged + values_index, color);
     std::free(exchanged);
     return converted == 3;
@@ -96,11 +82,11 @@ const void *CIEXYZ_EmptyList[] = {nullptr};
 
 } // namespace
 
-// The luminance Y may stray from [0, 1] by 0.00001 at either end. A Y that
-// is not a number fails neither comparison and so passes.
+// Y within its valid range (XYZ_rules.h). A Y that is not a number fails
+// neither comparison and so passes.
 extern "C" int _OmbelCIEXYZ_ValidSpec(const OmbelColor *color) {
-    constexpr double kLowestY = -0.00001;
-    constexpr double kHighestY = 1.00001;
+    using ombel::xyz::kHighestY;
+    using ombel::xyz::kLowestY;
     if (color->format != OMBEL_FORMAT_CIEXYZ) {
         return OMBEL_FAILURE;
     }

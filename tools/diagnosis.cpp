@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "XYZ_rules.h"
 #include "hex_digits.h"
 #include "scan.h"
 
@@ -17,13 +18,19 @@ namespace {
 
 using platform::ItemProblem;
 
-// The same bounds as the validity test's.
-constexpr double kLowestY = -0.00001;
-constexpr double kHighestY = 1.00001;
+using xyz::kHighestY;
+using xyz::kLowestY;
 
 std::string Number(double value) {
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+// A bound as the messages write it, in full: -0.00001 rather than -1e-05.
+std::string Bound(double value) {
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
     return std::string(buffer, result.ptr);
 }
 
@@ -113,9 +120,7 @@ std::string Describe(const ScanReport &report, const char *spec) {
 // The copy the parser scans when the string itself does not scan in full.
 std::string WithDecimalSignsExchanged(const char *spec) {
     std::string copy(spec);
-    for (char &c : copy) {
-        c = c == '.' ? ',' : c == ',' ? '.' : c;
-    }
+    xyz::ExchangeRadixes(copy.data(), copy.size());
     return copy;
 }
 
@@ -212,11 +217,11 @@ Diagnosis ExplainY(double y) {
     }
     if (y < kLowestY) {
         return {Reason::kYOutOfRange, Diagnosis::kNoOffset,
-                "Y is " + Number(y) + ", below -0.00001, the lowest valid value"};
+                "Y is " + Number(y) + ", below " + Bound(kLowestY) + ", the lowest valid value"};
     }
     if (y > kHighestY) {
         return {Reason::kYOutOfRange, Diagnosis::kNoOffset,
-                "Y is " + Number(y) + ", above 1.00001, the highest valid value"};
+                "Y is " + Number(y) + ", above " + Bound(kHighestY) + ", the highest valid value"};
     }
     return {Reason::kYOutOfRange, Diagnosis::kNoOffset, "the validity test rejects Y = " + Number(y)};
 }
