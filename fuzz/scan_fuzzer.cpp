@@ -16,25 +16,20 @@
 namespace {
 
 using ombel_fuzz::Require;
+using ombel_test::Bits;
 
 constexpr int kRoundingModes[] = {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO};
-
-std::uint64_t Bits(double value) {
-    std::uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
 
 // Every number the scanner reads converts to strtod's value, and ends where
 // strtod's does. Starts are tried at the first bytes only, to keep each run
 // linear in the input.
-void CheckConversions(const std::string &text, ombel::platform::DecimalSign sign) {
+void CheckConversions(const std::string &text, ombel::platform::DecimalSign radix) {
     constexpr std::size_t kStarts = 32;
     for (std::size_t start = 0; start < text.size() && start < kStarts; ++start) {
         const char *p = text.c_str() + start;
         double value = 0;
-        const char *end = ombel::platform::ScanNumber(p, sign, &value);
-        const ombel::platform::ItemDiagnosis diagnosis = ombel::platform::DiagnoseItem(p, sign);
+        const char *end = ombel::platform::ScanNumber(p, radix, &value);
+        const ombel::platform::ItemDiagnosis diagnosis = ombel::platform::DiagnoseItem(p, radix);
         Require((diagnosis.problem == ombel::platform::ItemProblem::kNone) == (end != nullptr),
                 "the explaining walk finds a problem exactly where the scanner reads no number");
         if (end == nullptr) {
@@ -48,8 +43,8 @@ void CheckConversions(const std::string &text, ombel::platform::DecimalSign sign
     }
 }
 
-void CheckAgainstSscanf(const std::string &text, ombel::platform::DecimalSign sign) {
-    if (ombel_test::HasGlibcDeviation(text, std::string(sign.text, sign.length))) {
+void CheckAgainstSscanf(const std::string &text, ombel::platform::DecimalSign radix) {
+    if (ombel_test::HasGlibcDeviation(text, std::string(radix.text, radix.length))) {
         return;
     }
     Require(ombel_test::ReadWithScanner(text) == ombel_test::ReadWithSscanf(text),
@@ -70,9 +65,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const locale_t previous = uselocale(ombel_fuzz::Locales()[locale_index]);
     const int previous_rounding = std::fegetround();
     std::fesetround(rounding);
-    const ombel::platform::DecimalSign sign = ombel::platform::CurrentDecimalSign();
-    CheckAgainstSscanf(terminated, sign);
-    CheckConversions(terminated, sign);
+    const ombel::platform::DecimalSign radix = ombel::platform::CurrentDecimalSign();
+    CheckAgainstSscanf(terminated, radix);
+    CheckConversions(terminated, radix);
     std::fesetround(previous_rounding);
     uselocale(previous);
     return 0;

@@ -28,15 +28,6 @@ std::vector<std::string> GeneratedCases(std::uint32_t seed, int count) {
     return ombel_test::GeneratedNumbers(seed, count);
 }
 
-// Writes each '.' of `text` as the locale's decimal sign.
-std::string WithDecimalSign(const std::string &text, const ombel::platform::DecimalSign &sign) {
-    std::string out;
-    for (const char c : text) {
-        out += c == '.' ? std::string(sign.text, sign.length) : std::string(1, c);
-    }
-    return out;
-}
-
 struct RoundingMode {
     int mode;
     const char *name;
@@ -95,7 +86,8 @@ TEST_P(ConversionDifferential, BitIdenticalToStrtod) {
     ScopedLocale locale(GetParam().locale);
     ASSERT_TRUE(locale.ok());
     const RoundingMode rounding = GetParam().rounding;
-    const ombel::platform::DecimalSign sign = ombel::platform::CurrentDecimalSign();
+    const ombel::platform::DecimalSign radix = ombel::platform::CurrentDecimalSign();
+    const std::string radix_text(radix.text, radix.length);
 
     std::vector<std::string> cases = kHardCases;
     const std::vector<std::string> generated = GeneratedCases(1222u, 20000);
@@ -103,13 +95,13 @@ TEST_P(ConversionDifferential, BitIdenticalToStrtod) {
 
     int failures = 0;
     for (const std::string &plain : cases) {
-        const std::string text = WithDecimalSign(plain, sign);
+        const std::string text = ombel_test::WithRadix(plain, radix_text);
         ScopedRounding mode(rounding.mode);
         ASSERT_TRUE(mode.ok());
         char *strtod_end = nullptr;
         const double expected = std::strtod(text.c_str(), &strtod_end);
         double actual = 0;
-        const char *end = ombel::platform::ScanNumber(text.c_str(), sign, &actual);
+        const char *end = ombel::platform::ScanNumber(text.c_str(), radix, &actual);
         if (end == nullptr || end != strtod_end || Bits(actual) != Bits(expected)) {
             ADD_FAILURE() << text << " rounding " << rounding.name << ": strtod " << expected << " (bits " << std::hex
                           << Bits(expected) << "), scanner " << (end == nullptr ? "failed" : "") << actual << " (bits "
@@ -124,7 +116,7 @@ TEST_P(ConversionDifferential, BitIdenticalToStrtod) {
         // a time must stop. Then after a long first number, whose digits
         // make the scan measure the text, so that the fractions after it
         // start with one eight-byte read where eight bytes remain.
-        const std::string long_first = WithDecimalSign("0.41245643908969226", sign);
+        const std::string long_first = ombel_test::WithRadix("0.41245643908969226", radix_text);
         const double long_value = std::strtod(long_first.c_str(), nullptr);
         for (const auto &[triple, first] : {std::pair{text + "/" + text + "/" + text, expected},
                                             std::pair{long_first + "/" + text + "/" + text, long_value}}) {

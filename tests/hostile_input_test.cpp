@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "test_support.h"
@@ -51,52 +52,67 @@ Outcome ParseOnSmallStack(const std::string &spec) {
     return outcome;
 }
 
-TEST(HostileInput, SixtyFourMebibytesOfFractionDigits) {
-    const std::string spec = Spec(":0." + std::string(64 * kMiB, '3') + "/0.5/0.75");
-    const Outcome outcome = ParseOnSmallStack(spec);
-    EXPECT_EQ(outcome.result, 1);
-    EXPECT_EQ(outcome.color.components.XYZ.X, 1.0 / 3.0);
-    EXPECT_EQ(outcome.color.components.XYZ.Y, 0.5);
-    EXPECT_EQ(outcome.copies, 0);
-}
+constexpr int kAnyCopies = -1;
 
-TEST(HostileInput, SixtyFourMebibytesOfIntegerDigits) {
-    const std::string spec = Spec(":1" + std::string(64 * kMiB, '0') + "/0.5/0.75");
-    const Outcome outcome = ParseOnSmallStack(spec);
-    EXPECT_EQ(outcome.result, 1) << "X is not tested, so an infinite X passes";
-    EXPECT_EQ(outcome.color.components.XYZ.X, std::numeric_limits<double>::infinity());
-    EXPECT_EQ(outcome.copies, 0);
-}
+// A huge string, its result, the members it must hold (where given) or an
+// untouched record, and how many copies the parse made (where given).
+struct HostileCase {
+    const char *name;
+    std::string (*spec)();
+    int result;
+    std::optional<double> x, y, z;
+    bool untouched;
+    int copies;
+};
 
-TEST(HostileInput, OneMebibyteOfDecimalCommaDigitsTakesTheOneCopy) {
-    const std::string spec = Spec(":0," + std::string(kMiB, '5') + "/0,5/0");
-    const Outcome outcome = ParseOnSmallStack(spec);
-    EXPECT_EQ(outcome.result, 1);
-    EXPECT_EQ(outcome.color.components.XYZ.X, 5.0 / 9.0);
-    EXPECT_EQ(outcome.copies, 1);
-}
+const HostileCase kHostileCases[] = {
+    {"64 MiB of fraction digits", [] { return Spec(":0." + std::string(64 * kMiB, '3') + "/0.5/0.75"); }, 1, 1.0 / 3.0,
+     0.5, std::nullopt, false, 0},
+    // X is not tested, so an infinite X passes.
+    {"64 MiB of integer digits", [] { return Spec(":1" + std::string(64 * kMiB, '0') + "/0.5/0.75"); }, 1,
+     std::numeric_limits<double>::infinity(), std::nullopt, std::nullopt, false, 0},
+    {"1 MiB of decimal-comma digits takes the one copy", [] { return Spec(":0," + std::string(kMiB, '5') + "/0,5/0"); },
+     1, 5.0 / 9.0, std::nullopt, std::nullopt, false, 1},
+    {"1 MiB of white space before each number",
+     [] {
+         const std::string space(kMiB, ' ');
+         return Spec(":" + space + "0.25/" + space + "0.5/\t\n" + space + "0.75");
+     },
+     1, std::nullopt, std::nullopt, 0.75, false, kAnyCopies},
+    {"1 MiB of white space and nothing else", [] { return Spec(":" + std::string(kMiB, ' ')); }, 0, std::nullopt,
+     std::nullopt, std::nullopt, true, kAnyCopies},
+    {"1 MiB of slashes", [] { return Spec(":" + std::string(kMiB, '/')); }, 0, std::nullopt, std::nullopt, std::nullopt,
+     true, 1},
+    {"1 MiB leading part without match", [] { return std::string(kMiB, 'C') + ":0.25/0.5/0.75"; }, 0, std::nullopt,
+     std::nullopt, std::nullopt, true, 0},
+    {"1 MiB without colon", [] { return std::string(_OmbelCIEXYZ_prefix) + std::string(kMiB, '0'); }, 0, std::nullopt,
+     std::nullopt, std::nullopt, true, kAnyCopies},
+    {"1 MiB exponent", [] { return Spec(":1e-" + std::string(kMiB, '9') + "/0.5/0"); }, 1, 0.0, std::nullopt,
+     std::nullopt, false, kAnyCopies},
+};
 
-TEST(HostileInput, OneMebibyteOfWhiteSpaceBeforeEachNumber) {
-    const std::string space(kMiB, ' ');
-    const std::string spec = Spec(":" + space + "0.25/" + space + "0.5/\t\n" + space + "0.75");
-    const Outcome outcome = ParseOnSmallStack(spec);
-    EXPECT_EQ(outcome.result, 1);
-    EXPECT_EQ(outcome.color.components.XYZ.Z, 0.75);
-}
-
-TEST(HostileInput, OneMebibyteOfWhiteSpaceAndNothingElse) {
-    const OmbelColor before = SentinelColor();
-    const Outcome outcome = ParseOnSmallStack(Spec(":" + std::string(kMiB, ' ')));
-    EXPECT_EQ(outcome.result, 0);
-    EXPECT_TRUE(ombel_test::SameBytes(outcome.color, before));
-}
-
-TEST(HostileInput, OneMebibyteOfSlashes) {
-    const OmbelColor before = SentinelColor();
-    const Outcome outcome = ParseOnSmallStack(Spec(":" + std::string(kMiB, '/')));
-    EXPECT_EQ(outcome.result, 0);
-    EXPECT_TRUE(ombel_test::SameBytes(outcome.color, before));
-    EXPECT_EQ(outcome.copies, 1);
+TEST(HostileInput, HugeStrings) {
+    for (const HostileCase &c : kHostileCases) {
+        SCOPED_TRACE(c.name);
+        const Outcome outcome = ParseOnSmallStack(c.spec());
+        EXPECT_EQ(outcome.result, c.result);
+        const auto &xyz = outcome.color.components.XYZ;
+        if (c.x) {
+            EXPECT_EQ(xyz.X, *c.x);
+        }
+        if (c.y) {
+            EXPECT_EQ(xyz.Y, *c.y);
+        }
+        if (c.z) {
+            EXPECT_EQ(xyz.Z, *c.z);
+        }
+        if (c.untouched) {
+            EXPECT_TRUE(ombel_test::SameBytes(outcome.color, SentinelColor()));
+        }
+        if (c.copies != kAnyCopies) {
+            EXPECT_EQ(outcome.copies, c.copies);
+        }
+    }
 }
 
 TEST(HostileInput, OneMebibyteNanSequence) {
@@ -109,27 +125,6 @@ TEST(HostileInput, OneMebibyteNanSequence) {
     EXPECT_EQ(open.result, 0) << "an n-char-sequence without ')' is incomplete";
     EXPECT_EQ(open.color.components.XYZ.X, 0.0);
     EXPECT_EQ(ombel_test::Bits(open.color.components.XYZ.Y), ombel_test::Bits(SentinelColor().components.XYZ.Y));
-}
-
-TEST(HostileInput, OneMebibyteLeadingPartWithoutMatch) {
-    const OmbelColor before = SentinelColor();
-    const Outcome outcome = ParseOnSmallStack(std::string(kMiB, 'C') + ":0.25/0.5/0.75");
-    EXPECT_EQ(outcome.result, 0);
-    EXPECT_TRUE(ombel_test::SameBytes(outcome.color, before));
-    EXPECT_EQ(outcome.copies, 0);
-}
-
-TEST(HostileInput, OneMebibyteWithoutColon) {
-    const OmbelColor before = SentinelColor();
-    const Outcome outcome = ParseOnSmallStack(std::string(_OmbelCIEXYZ_prefix) + std::string(kMiB, '0'));
-    EXPECT_EQ(outcome.result, 0);
-    EXPECT_TRUE(ombel_test::SameBytes(outcome.color, before));
-}
-
-TEST(HostileInput, OneMebibyteExponent) {
-    const Outcome outcome = ParseOnSmallStack(Spec(":1e-" + std::string(kMiB, '9') + "/0.5/0"));
-    EXPECT_EQ(outcome.result, 1);
-    EXPECT_EQ(outcome.color.components.XYZ.X, 0.0);
 }
 
 } // namespace

@@ -91,17 +91,10 @@ std::vector<ParseCase> DecimalSignCases() {
     };
 }
 
-// `text` with each '.' written as the locale's decimal sign where the
-// exchange cannot bring '.' to it.
+// `text` with each '.' written as the locale's radix where the exchange
+// cannot bring '.' to it.
 std::string Localized(const char *locale, const std::string &text) {
-    if (std::string(locale) != kPs) {
-        return text;
-    }
-    std::string out;
-    for (const char c : text) {
-        out += c == '.' ? std::string(ombel_test::kArabicDecimal) : std::string(1, c);
-    }
-    return out;
+    return std::string(locale) == kPs ? ombel_test::WithRadix(text, ombel_test::kArabicDecimal) : text;
 }
 
 std::vector<ParseCase> LocaleIndependentCases(const char *locale) {

@@ -104,15 +104,15 @@ class ScannerDifferential : public testing::TestWithParam<const char *> {};
 TEST_P(ScannerDifferential, AgreesWithSscanfWhereItIsPosix) {
     ScopedLocale locale(GetParam());
     ASSERT_TRUE(locale.ok());
-    const ombel::platform::DecimalSign sign = ombel::platform::CurrentDecimalSign();
-    const std::string sign_text(sign.text, sign.length);
+    const ombel::platform::DecimalSign radix = ombel::platform::CurrentDecimalSign();
+    const std::string radix_text(radix.text, radix.length);
 
     ValueGenerator generator(20261222u);
     int compared = 0;
     int failures = 0;
     for (int n = 0; n < 60000 && failures < 20; ++n) {
         const std::string text = generator.Next();
-        if (HasGlibcDeviation(text, sign_text)) {
+        if (HasGlibcDeviation(text, radix_text)) {
             continue;
         }
         ++compared;

@@ -159,6 +159,34 @@ const ItemCase kItemCases[] = {
      "0x1\xd9"
      "8",
      kFails, 0},
+    // Rows at the scanner's branches: an incomplete exponent after a long
+    // fraction, after a sign or a space; an x after digits; a whole part of
+    // eight digits or more; runs of more than 19 zeros.
+    {"C", "-1.12345678e", kFails, 0},
+    {"C", " 1.0e", kFails, 0},
+    {"C", "1x", 1, 1.0},
+    {"C", "0.5x", 3, 0.5},
+    {"C", "-.5", 3, -0.5},
+    {"C", "123456789.5", 11, 123456789.5},
+    {"C", "12345678901234567890.5", 22, 12345678901234567890.5},
+    {"C", "00000000000000000000000000.5", 28, 0.5},
+    {"C", "0.000000000000000000000000001", 29, 1e-27},
+    {"C", "123456789e2", 11, 123456789e2},
+    {"C", "123456789x", 9, 123456789.0},
+    {"C", "nan({)", kFails, 0},
+    // Other control bytes and DEL are no white space in any locale.
+    {"C",
+     "\x0e"
+     "1",
+     kFails, 0},
+    {"C",
+     "\x1f"
+     "1",
+     kFails, 0},
+    {"C",
+     "\x7f"
+     "1",
+     kFails, 0},
 };
 
 class ScanItemTest : public testing::TestWithParam<ItemCase> {};
@@ -243,6 +271,9 @@ const TripleCase kTripleCases[] = {
     {"0.123456789e/2/3", 0},
     {"1/0.12345678901234567890123e+/3", 1},
     {"1/2/0.123456789e", 2},
+    {"inf/1.12345678e/1", 1},
+    {"          1.123456789/2/3", 3},
+    {"0.12345678901234567/          1.123456789/-.5", 3},
     {"-1/+2/ -3", 3},
     {" 0.25/  0.5/   .75", 3},
     {"1/x/3", 1},
@@ -283,13 +314,13 @@ TEST(ScanTriple, LeavesErrnoAlone) {
 TEST(DecimalSign, FollowsTheThreadsLocale) {
     const struct {
         const char *locale;
-        std::string sign;
+        std::string radix;
     } rows[] = {{"C", "."}, {"de_DE.UTF-8", ","}, {"ps_AF.UTF-8", kAr}};
     for (const auto &row : rows) {
         ScopedLocale locale(row.locale);
         ASSERT_TRUE(locale.ok());
-        const ombel::platform::DecimalSign sign = CurrentDecimalSign();
-        EXPECT_EQ(std::string(sign.text, sign.length), row.sign) << row.locale;
+        const ombel::platform::DecimalSign radix = CurrentDecimalSign();
+        EXPECT_EQ(std::string(radix.text, radix.length), row.radix) << row.locale;
     }
 }
 

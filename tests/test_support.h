@@ -15,15 +15,9 @@
 
 #include "ombel.h"
 #include "scoped_locale.h"
+#include "shared_support.h"
 
 namespace ombel_test {
-
-// The locales the tests run under; the build compiles the UTF-8 ones into the
-// folder that LOCPATH names.
-inline const char *const kLocales[] = {"C", "de_DE.UTF-8", "ps_AF.UTF-8"};
-
-// ps_AF's decimal sign, U+066B ARABIC DECIMAL SEPARATOR.
-inline const char kArabicDecimal[] = "\xd9\xab";
 
 // The framework's prefix followed by `rest`.
 inline std::string Spec(const std::string &rest) { return std::string(_OmbelCIEXYZ_prefix) + rest; }
@@ -38,12 +32,6 @@ inline OmbelColor SentinelColor() {
     color.aux = 0xA5A5A5A5u;
     color.format = 77;
     return color;
-}
-
-inline std::uint64_t Bits(double value) {
-    std::uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
 }
 
 inline bool SameBytes(const OmbelColor &a, const OmbelColor &b) { return std::memcmp(&a, &b, sizeof a) == 0; }
