@@ -23,7 +23,7 @@ constexpr int kRoundingModes[] = {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWAR
 // Every number the scanner reads converts to strtod's value, and ends where
 // strtod's does. Starts are tried at the first bytes only, to keep each run
 // linear in the input.
-void CheckConversions(const std::string &text, ombel::platform::DecimalSign radix) {
+void CheckConversions(const std::string &text, ombel::platform::Radix radix) {
     constexpr std::size_t kStarts = 32;
     for (std::size_t start = 0; start < text.size() && start < kStarts; ++start) {
         const char *p = text.c_str() + start;
@@ -31,11 +31,11 @@ void CheckConversions(const std::string &text, ombel::platform::DecimalSign radi
         const char *end = ombel::platform::ScanNumber(p, radix, &value);
         const ombel::platform::ItemDiagnosis diagnosis = ombel::platform::DiagnoseItem(p, radix);
         Require((diagnosis.problem == ombel::platform::ItemProblem::kNone) == (end != nullptr),
-                "the explaining walk finds a problem exactly where the scanner reads no number");
+                "the explanation finds a problem exactly where the scan reads no number");
         if (end == nullptr) {
             continue;
         }
-        Require(diagnosis.stop == end, "the explaining walk ends the item where the scanner does");
+        Require(diagnosis.stop == end, "the explanation ends the item where the scan does");
         char *strtod_end = nullptr;
         const double expected = std::strtod(p, &strtod_end);
         Require(end == strtod_end, "a number ends where strtod's does");
@@ -43,7 +43,7 @@ void CheckConversions(const std::string &text, ombel::platform::DecimalSign radi
     }
 }
 
-void CheckAgainstSscanf(const std::string &text, ombel::platform::DecimalSign radix) {
+void CheckAgainstSscanf(const std::string &text, ombel::platform::Radix radix) {
     if (ombel_test::HasGlibcDeviation(text, std::string(radix.text, radix.length))) {
         return;
     }
@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const locale_t previous = uselocale(ombel_fuzz::Locales()[locale_index]);
     const int previous_rounding = std::fegetround();
     std::fesetround(rounding);
-    const ombel::platform::DecimalSign radix = ombel::platform::CurrentDecimalSign();
+    const ombel::platform::Radix radix = ombel::platform::CurrentRadix();
     CheckAgainstSscanf(terminated, radix);
     CheckConversions(terminated, radix);
     std::fesetround(previous_rounding);

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// convert.cpp - ways 1 to 3 of convert.h for the items the scanner's common
-// path does not convert itself.
+// convert.cpp - ways 1 to 3 of convert.h for the items the scanner's plain
+// decimal path does not convert itself.
 #include "convert.h"
 
 #include <cerrno>
@@ -19,7 +19,7 @@ namespace {
 
 // Way 1 in full: a fraction, or an integer times a power of ten, moving
 // surplus powers of ten into the mantissa while it stays exact.
-bool ConvertExactly(const DecimalItem &item, double *value) {
+bool ConvertExactly(const Item &item, double *value) {
     if (item.too_many_digits) {
         return false;
     }
@@ -39,15 +39,15 @@ bool ConvertExactly(const DecimalItem &item, double *value) {
     if (!kArithmeticRoundsOnce || mantissa > kLargestExactInteger || exponent > kLargestExactPower) {
         return false;
     }
-    const double sign = item.negative ? -1.0 : 1.0;
-    *value = sign * static_cast<double>(static_cast<std::int64_t>(mantissa)) * kExactPowersOfTen[exponent];
+    const double plus_or_minus_one = item.negative ? -1.0 : 1.0;
+    *value = plus_or_minus_one * static_cast<double>(static_cast<std::int64_t>(mantissa)) * kExactPowersOfTen[exponent];
     return true;
 }
 
 // The text itself, for digits too many to gather. Both converters round to
 // nearest, ties to even, always, and take no '+'. fast_float reads any
-// one-byte decimal sign; std::from_chars only '.', so another sign is
-// spelled '.' in a copy on the stack.
+// one-byte radix; std::from_chars only '.', so another radix is spelled '.'
+// in a copy on the stack.
 #if OMBEL_SCAN_WITH_FAST_FLOAT
 constexpr bool kReadsAnyOneBytePoint = true;
 #else
@@ -80,56 +80,31 @@ bool ReadRoundedToNearest(const char *begin, const char *end, char point, double
 
 constexpr std::size_t kStackCopyLimit = 256;
 
-bool ConvertText(const DecimalItem &item, DecimalSign sign, double *value) {
+bool ConvertText(const Item &item, Radix radix, double *value) {
     const char *begin = item.begin;
     if (*begin == '+') {
         ++begin;
     }
     const char *const end = item.end;
-    const char *const decimal_sign = item.decimal_sign;
-    if (decimal_sign == nullptr) {
+    if (item.radix == nullptr) {
         return ReadRoundedToNearest(begin, end, '.', value);
     }
-    if (sign.length == 1 && (sign.text[0] == '.' || kReadsAnyOneBytePoint)) {
-        return ReadRoundedToNearest(begin, end, sign.text[0], value);
+    if (radix.length == 1 && (radix.text[0] == '.' || kReadsAnyOneBytePoint)) {
+        return ReadRoundedToNearest(begin, end, radix.text[0], value);
     }
-    const std::size_t before = static_cast<std::size_t>(decimal_sign - begin);
-    const std::size_t after = static_cast<std::size_t>(end - (decimal_sign + sign.length));
+    const std::size_t before = static_cast<std::size_t>(item.radix - begin);
+    const std::size_t after = static_cast<std::size_t>(end - (item.radix + radix.length));
     char copy[kStackCopyLimit];
     if (before + 1 + after > sizeof copy) {
         return false;
     }
     std::memcpy(copy, begin, before);
     copy[before] = '.';
-    std::memcpy(copy + before + 1, decimal_sign + sign.length, after);
+    std::memcpy(copy + before + 1, item.radix + radix.length, after);
     return ReadRoundedToNearest(copy, copy + before + 1 + after, '.', value);
 }
 
 // Way 1 for hexadecimal items.
-
-int HexDigitValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
-// Whether the whole decimal sign stands at p. The sign holds no NUL, so a
-// mismatch stops the comparison at the string's terminator at the latest.
-bool IsDecimalSignAt(const char *p, DecimalSign sign) {
-    for (std::size_t i = 0; i < sign.length; ++i) {
-        if (p[i] != sign.text[i]) {
-            return false;
-        }
-    }
-    return sign.length > 0;
-}
 
 // The powers of two that a double holds: from the least subnormal, 2^-1074,
 // to 2^1023.
@@ -146,116 +121,47 @@ double PowerOfTwo(std::int64_t e) {
     return power;
 }
 
-bool IsHexadecimal(const char *subject) {
-    if (*subject == '-' || *subject == '+') {
-        ++subject;
+// A hexadecimal item whose digits fit in 53 bits and whose value is a
+// normal double: that value exactly, which is strtod's in every rounding
+// mode. False, with *value untouched, for any other.
+bool ConvertHexadecimalExactly(const Item &item, double *value) {
+    if (item.too_many_digits) {
+        return false;
     }
-    return subject[0] == '0' && (subject[1] == 'x' || subject[1] == 'X');
-}
-
-// A complete hexadecimal item whose digits fit in 53 bits and whose value
-// is a normal double: that value exactly, which is strtod's in every
-// rounding mode. False, with *value untouched, for any other.
-bool ConvertHexadecimalExactly(const char *p, DecimalSign sign, double *value) {
-    // Past this, one more digit could take the mantissa beyond 53 bits.
-    constexpr std::uint64_t kRoomForOneMoreDigit = std::uint64_t{1} << 49;
-    // Any exponent beyond this puts every such mantissa out of range.
-    constexpr std::int64_t kExponentLimit = 1000000000;
-    const bool negative = *p == '-';
-    if (*p == '-' || *p == '+') {
-        ++p;
-    }
-    p += 2; // "0x"
-    std::uint64_t mantissa = 0;
-    std::int64_t exponent = 0; // the value is mantissa * 2^exponent
-    bool in_fraction = false;
-    for (;;) {
-        const int digit = HexDigitValue(*p);
-        if (digit >= 0) {
-            if (mantissa >= kRoomForOneMoreDigit) {
-                return false;
-            }
-            mantissa = mantissa * 16 + static_cast<unsigned>(digit);
-            exponent -= in_fraction ? 4 : 0;
-            ++p;
-        } else if (!in_fraction && IsDecimalSignAt(p, sign)) {
-            in_fraction = true;
-            p += sign.length;
-        } else {
-            break;
-        }
-    }
-    if (*p == 'p' || *p == 'P') {
-        ++p;
-        const bool exponent_negative = *p == '-';
-        if (*p == '-' || *p == '+') {
-            ++p;
-        }
-        std::int64_t written = 0;
-        for (; *p >= '0' && *p <= '9'; ++p) {
-            if (written < kExponentLimit) {
-                written = written * 10 + (*p - '0');
-            }
-        }
-        exponent += exponent_negative ? -written : written;
-    }
-    if (mantissa == 0) {
-        *value = negative ? -0.0 : 0.0;
+    if (item.mantissa == 0) {
+        *value = item.negative ? -0.0 : 0.0;
         return true;
     }
     // The value lies in [2^top, 2^(top + 1)); normal doubles reach from
     // 2^(DBL_MIN_EXP - 1) to below 2^DBL_MAX_EXP. The mantissa's top bit is
     // bit 52 at most, so a normal value's power of two lies between
     // 2^-1074 and 2^1023: the last two tests only say so.
-    const std::int64_t top = exponent + (63 - __builtin_clzll(mantissa));
+    const std::int64_t exponent = item.exponent;
+    const std::int64_t top = exponent + (63 - __builtin_clzll(item.mantissa));
     if (top < DBL_MIN_EXP - 1 || top >= DBL_MAX_EXP || exponent < kLeastPowerOfTwo || exponent > kGreatestPowerOfTwo) {
         return false;
     }
     // Both factors and the product are exact, so no rounding mode can
     // change the product.
-    const double magnitude = static_cast<double>(mantissa) * PowerOfTwo(exponent);
-    *value = negative ? -magnitude : magnitude;
-    return true;
-}
-
-// Infinity: a complete item, which the scanner has found "inf" or
-// "infinity" after an optional sign, in any case. It has one value a sign.
-// NaN is left to strtod, whose bits for it are the C library's own.
-bool ConvertInfinity(const char *p, double *value) {
-    const bool negative = *p == '-';
-    if (*p == '-' || *p == '+') {
-        ++p;
-    }
-    if (*p != 'i' && *p != 'I') {
-        return false;
-    }
-    constexpr double kInfinity = std::numeric_limits<double>::infinity();
-    *value = negative ? -kInfinity : kInfinity;
+    const double magnitude = static_cast<double>(item.mantissa) * PowerOfTwo(exponent);
+    *value = item.negative ? -magnitude : magnitude;
     return true;
 }
 
 } // namespace
 
-double ConvertNonDecimal(const char *subject, DecimalSign sign) {
-    double value;
-    const bool exact =
-        IsHexadecimal(subject) ? ConvertHexadecimalExactly(subject, sign, &value) : ConvertInfinity(subject, &value);
-    return exact ? value : ConvertWithStrtod(subject);
-}
-
-double ConvertDecimal(const DecimalItem &item, DecimalSign sign) {
+double ConvertDecimal(const Item &item, Radix radix) {
     double value;
     if (ConvertExactly(item, &value)) {
         return value;
     }
     if (RoundsToNearest() &&
         ((!item.too_many_digits && ConvertToNearest(item.negative, item.mantissa, item.exponent, &value)) ||
-         ConvertText(item, sign, &value))) {
+         ConvertText(item, radix, &value))) {
         return value;
     }
     // strtod reads a copy of the item alone where it fits: it then stops
-    // where the scanner did, even for a decimal sign other than the
-    // locale's.
+    // where the scanner did, even for a radix other than the locale's.
     const std::size_t length = static_cast<std::size_t>(item.end - item.begin);
     char copy[kStackCopyLimit];
     if (length >= sizeof copy) {
@@ -264,6 +170,26 @@ double ConvertDecimal(const DecimalItem &item, DecimalSign sign) {
     std::memcpy(copy, item.begin, length);
     copy[length] = '\0';
     return ConvertWithStrtod(copy);
+}
+
+double ConvertItem(const Item &item, Radix radix) {
+    double value;
+    switch (item.form) {
+        case ItemForm::kDecimal:
+            return ConvertDecimal(item, radix);
+        case ItemForm::kHexadecimal:
+            if (ConvertHexadecimalExactly(item, &value)) {
+                return value;
+            }
+            break;
+        case ItemForm::kInfinity:
+            // One value for each sign. NaN is left to strtod, whose bits
+            // for it are the C library's own.
+            return item.negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+        case ItemForm::kNan:
+            break;
+    }
+    return ConvertWithStrtod(item.begin);
 }
 
 double ConvertWithStrtod(const char *subject) {

@@ -10,12 +10,12 @@
 //   2. other decimal items, when rounding to nearest: with at most 19
 //      significant digits, the Eisel-Lemire algorithm of fast_float on the
 //      digits already gathered; with more, fast_float's parser on the text
-//      (on a '.'-spelled copy on the stack for a multi-byte decimal sign).
+//      (on a '.'-spelled copy on the stack for a multi-byte radix).
 //      Without the fast_float header, std::from_chars on the text instead;
 //   3. strtod for the rest: other hexadecimal items, NaN (whose bits are
 //      the C library's), the rare cases fast_float leaves undecided,
 //      results out of from_chars' range, other rounding modes, items too
-//      long for the stack copy. Infinity has one value a sign.
+//      long for the stack copy. Infinity has one value for each sign.
 // Internal to the platform layer.
 #ifndef OMBEL_PLATFORM_CONVERT_H
 #define OMBEL_PLATFORM_CONVERT_H
@@ -35,15 +35,20 @@ namespace ombel::platform {
 // As many decimal digits as any uint64_t holds.
 constexpr std::int64_t kMantissaDigits = 19;
 
-// A decimal item as the scanner found it.
-struct DecimalItem {
-    const char *begin = nullptr;        // its first byte: its sign, if it has one
-    const char *end = nullptr;          // the byte after it
-    const char *decimal_sign = nullptr; // where its decimal sign stands; nullptr for none
+// What the recognizer found of an item, and all the converter takes.
+enum class ItemForm : std::uint8_t { kDecimal, kHexadecimal, kInfinity, kNan };
+
+struct Item {
+    ItemForm form = ItemForm::kDecimal;
     bool negative = false;
-    bool too_many_digits = false; // more than 19 significant digits: the mantissa is unused
-    std::uint64_t mantissa = 0;   // its digits as an integer
-    std::int64_t exponent = 0;    // the power of ten that scales them
+    // The mantissa does not hold the digits: more than 19 significant
+    // decimal digits, or hexadecimal digits beyond 53 bits.
+    bool too_many_digits = false;
+    const char *begin = nullptr; // its first byte: its sign, if it has one
+    const char *end = nullptr;   // the byte after it
+    const char *radix = nullptr; // where its radix stands; nullptr for none
+    std::uint64_t mantissa = 0;  // its digits as an integer
+    std::int64_t exponent = 0;   // the power of ten (hexadecimal: of two) that scales them
 };
 
 // Way 1. 10^0 to 10^22: every power of ten that a double holds exactly.
@@ -110,14 +115,13 @@ inline bool ConvertToNearest(bool negative, std::uint64_t mantissa, std::int64_t
 #endif
 }
 
-// Any decimal item: way 1, 2 or 3.
-double ConvertDecimal(const DecimalItem &item, DecimalSign sign);
+// A complete decimal item: way 1, 2 or 3.
+double ConvertDecimal(const Item &item, Radix radix);
 
-// The other items, at `subject` (their sign, if they have one): way 1 for
-// a hexadecimal one that a double holds exactly, and for infinity; way 3
-// for the rest (hexadecimal beyond 53 bits or outside the normal range,
-// NaN). The item must be complete under `sign`.
-double ConvertNonDecimal(const char *subject, DecimalSign sign);
+// Any complete item: a decimal one as above; way 1 for a hexadecimal one
+// that a double holds exactly, and for infinity; way 3 for the rest
+// (hexadecimal beyond 53 bits or outside the normal range, NaN).
+double ConvertItem(const Item &item, Radix radix);
 
 // Way 3: strtod reads exactly a complete subject sequence. errno is the
 // caller's: it is kept.

@@ -12,20 +12,21 @@
 
 namespace ombel::platform {
 
-// The decimal sign of a numeric locale: one or more bytes.
-struct DecimalSign {
+// The radix character of a numeric locale, the byte or bytes between a
+// number's whole part and its fraction ('.' in C, ',' in de_DE).
+struct Radix {
     const char *text;
     std::size_t length;
 };
 
-// The decimal sign of the calling thread's numeric locale.
-DecimalSign CurrentDecimalSign();
+// The radix of the calling thread's numeric locale.
+Radix CurrentRadix();
 
 // Reads one "%lf" conversion at `text`: optional white space, then the
 // longest run of bytes that begins a strtod subject sequence. When that run
 // is a complete subject sequence, stores its value in *value and returns the
 // first byte after it; otherwise returns nullptr and leaves *value unchanged.
-const char *ScanNumber(const char *text, DecimalSign sign, double *value);
+const char *ScanNumber(const char *text, Radix radix, double *value);
 
 // Reads "%lf/%lf/%lf" at `text` into *first, *second and *third, in that
 // order, and returns how many numbers were converted (0 to 3). A member whose
@@ -45,19 +46,19 @@ struct TripleScanEnd {
 // Like ScanSlashedTriple, and tells where the scan ended.
 int ScanSlashedTripleUntil(const char *text, double *first, double *second, double *third, TripleScanEnd *end);
 
-// Why the item at some text is not a number, for tools that explain a
-// failed scan; slow, and never on the parser's path.
+// Why the recognizer stopped where it did: the item is complete, or why it
+// is not a number.
 enum class ItemProblem : std::uint8_t {
     kNone,                        // the item is a complete number
     kEndOfText,                   // the text ends where a number should begin
     kNoNumber,                    // no number begins here
-    kNoDigits,                    // a sign or a decimal sign with no digit
+    kNoDigits,                    // a sign or a radix with no digit
     kExponentWithoutDigits,       // "1e", "1e+"
     kHexadecimalWithoutDigits,    // "0x", "0x."
     kBinaryExponentWithoutDigits, // "0x1p", "0x1p-"
     kIncompleteInfinity,          // "in", "infin"
     kIncompleteNan,               // "na", "nan(ab"
-    kPartialDecimalSign,          // only the first bytes of a multi-byte sign
+    kPartialRadix,                // only the first bytes of a multi-byte radix
 };
 
 struct ItemDiagnosis {
@@ -65,8 +66,10 @@ struct ItemDiagnosis {
     const char *stop; // the first byte that does not continue the item
 };
 
-// Walks the item at `text` (white space first) as ScanNumber reads it.
-ItemDiagnosis DiagnoseItem(const char *text, DecimalSign sign);
+// The recognizer's account of the item at `text` (white space first), for
+// tools that explain a failed scan: the same walk that ScanNumber's
+// recognizer takes, and never on the parser's path.
+ItemDiagnosis DiagnoseItem(const char *text, Radix radix);
 
 } // namespace ombel::platform
 

@@ -86,7 +86,7 @@ TEST_P(ConversionDifferential, BitIdenticalToStrtod) {
     ScopedLocale locale(GetParam().locale);
     ASSERT_TRUE(locale.ok());
     const RoundingMode rounding = GetParam().rounding;
-    const ombel::platform::DecimalSign radix = ombel::platform::CurrentDecimalSign();
+    const ombel::platform::Radix radix = ombel::platform::CurrentRadix();
     const std::string radix_text(radix.text, radix.length);
 
     std::vector<std::string> cases = kHardCases;

@@ -104,7 +104,7 @@ class ScannerDifferential : public testing::TestWithParam<const char *> {};
 TEST_P(ScannerDifferential, AgreesWithSscanfWhereItIsPosix) {
     ScopedLocale locale(GetParam());
     ASSERT_TRUE(locale.ok());
-    const ombel::platform::DecimalSign radix = ombel::platform::CurrentDecimalSign();
+    const ombel::platform::Radix radix = ombel::platform::CurrentRadix();
     const std::string radix_text(radix.text, radix.length);
 
     ValueGenerator generator(20261222u);

@@ -12,7 +12,7 @@
 
 namespace {
 
-using ombel::platform::CurrentDecimalSign;
+using ombel::platform::CurrentRadix;
 using ombel::platform::ScanNumber;
 using ombel::platform::ScanSlashedTriple;
 using ombel_test::Bits;
@@ -159,9 +159,10 @@ const ItemCase kItemCases[] = {
      "0x1\xd9"
      "8",
      kFails, 0},
-    // Rows at the scanner's branches: an incomplete exponent after a long
-    // fraction, after a sign or a space; an x after digits; a whole part of
-    // eight digits or more; runs of more than 19 zeros.
+    // Rows at the plain path's and the recognizer's branches: an incomplete
+    // exponent after a long fraction, after a sign or a space; an x after
+    // digits; a whole part of eight digits or more; runs of more than 19
+    // zeros.
     {"C", "-1.12345678e", kFails, 0},
     {"C", " 1.0e", kFails, 0},
     {"C", "1x", 1, 1.0},
@@ -171,6 +172,8 @@ const ItemCase kItemCases[] = {
     {"C", "12345678901234567890.5", 22, 12345678901234567890.5},
     {"C", "00000000000000000000000000.5", 28, 0.5},
     {"C", "0.000000000000000000000000001", 29, 1e-27},
+    {"C", "000000000000000000000", 21, 0.0},
+    {"C", "-0.00000000000000000000", 23, -0.0},
     {"C", "123456789e2", 11, 123456789e2},
     {"C", "123456789x", 9, 123456789.0},
     {"C", "nan({)", kFails, 0},
@@ -197,7 +200,7 @@ TEST_P(ScanItemTest, ItemAndValue) {
     ASSERT_TRUE(locale.ok());
     constexpr double kUnchanged = -12345.0;
     double value = kUnchanged;
-    const char *end = ScanNumber(c.input.c_str(), CurrentDecimalSign(), &value);
+    const char *end = ScanNumber(c.input.c_str(), CurrentRadix(), &value);
     if (c.consumed == kFails) {
         EXPECT_EQ(end, nullptr);
         EXPECT_EQ(value, kUnchanged) << "a failed conversion stored a value";
@@ -213,15 +216,14 @@ TEST_P(ScanItemTest, ItemAndValue) {
     }
 }
 
-// The explaining walk that ombel-parse uses agrees with the scanner on every
-// item: no problem exactly where the scanner reads a number, stopping where
-// it ends.
+// The recognizer's explanation that ombel-parse shows agrees with the scan
+// on every item: no problem exactly where the scan reads a number, stopping
+// where it ends.
 TEST_P(ScanItemTest, DiagnosisAgrees) {
     const ItemCase &c = GetParam();
     ScopedLocale locale(c.locale);
     ASSERT_TRUE(locale.ok());
-    const ombel::platform::ItemDiagnosis diagnosis =
-        ombel::platform::DiagnoseItem(c.input.c_str(), CurrentDecimalSign());
+    const ombel::platform::ItemDiagnosis diagnosis = ombel::platform::DiagnoseItem(c.input.c_str(), CurrentRadix());
     if (c.consumed == kFails) {
         EXPECT_NE(diagnosis.problem, ombel::platform::ItemProblem::kNone);
         EXPECT_LE(diagnosis.stop - c.input.c_str(), static_cast<std::ptrdiff_t>(c.input.size()));
@@ -235,7 +237,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ScanItemTest, testing::ValuesIn(kItemCases), omb
 
 // A locale without a decimal sign reads integers only.
 TEST(ScanItem, WithoutDecimalSign) {
-    const ombel::platform::DecimalSign none{"", 0};
+    const ombel::platform::Radix none{"", 0};
     double value = 0;
     const char text[] = "12.5";
     EXPECT_EQ(ScanNumber(text, none, &value), text + 2);
@@ -246,7 +248,7 @@ TEST(ScanItem, WithoutDecimalSign) {
 TEST(ScanItem, NanPayloadIsStrtods) {
     for (const char *text : {"nan(123)", "nan(0x7)", "-nan(abc)", "nan()"}) {
         double value = 0;
-        ASSERT_NE(ScanNumber(text, CurrentDecimalSign(), &value), nullptr) << text;
+        ASSERT_NE(ScanNumber(text, CurrentRadix(), &value), nullptr) << text;
         EXPECT_EQ(Bits(value), Bits(std::strtod(text, nullptr))) << text;
     }
 }
@@ -319,7 +321,7 @@ TEST(DecimalSign, FollowsTheThreadsLocale) {
     for (const auto &row : rows) {
         ScopedLocale locale(row.locale);
         ASSERT_TRUE(locale.ok());
-        const ombel::platform::DecimalSign radix = CurrentDecimalSign();
+        const ombel::platform::Radix radix = CurrentRadix();
         EXPECT_EQ(std::string(radix.text, radix.length), row.radix) << row.locale;
     }
 }

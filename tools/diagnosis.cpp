@@ -71,7 +71,7 @@ const char *ProblemText(ItemProblem problem) {
             return "\"inf\" or \"infinity\" is cut short";
         case ItemProblem::kIncompleteNan:
             return "\"nan\" or \"nan(...)\" is cut short";
-        case ItemProblem::kPartialDecimalSign:
+        case ItemProblem::kPartialRadix:
             return "the decimal sign is cut short";
     }
     return "";
@@ -104,7 +104,7 @@ ScanReport Scan(const char *text, const char *values) {
             report.why = "'/' wanted " + after + ", found " + ByteName(*stop);
         }
     } else {
-        const platform::ItemDiagnosis item = platform::DiagnoseItem(stop, platform::CurrentDecimalSign());
+        const platform::ItemDiagnosis item = platform::DiagnoseItem(stop, platform::CurrentRadix());
         stop = item.stop;
         report.why = "the " + Ordinal(report.converted) + " number: " + ProblemText(item.problem);
     }
@@ -299,7 +299,7 @@ IgnoredText FindIgnoredText(const char *spec, std::size_t length, double third) 
         return {length, false, false, false};
     }
     const std::size_t values_index = static_cast<std::size_t>(colon + 1 - spec);
-    const platform::DecimalSign sign = platform::CurrentDecimalSign();
+    const platform::Radix sign = platform::CurrentRadix();
     IgnoredText ignored{length, false, false, false};
     if (ThirdNumberEndsTheText(colon + 1, spec + length, sign.length == 1 ? sign.text[0] : '\0', third,
                                &ignored.no_space_before_numbers)) {
