@@ -208,7 +208,9 @@ elseif(CASE STREQUAL "usage")
         "--locale|option '--locale' requires an argument"
         "--c|option '--c' is ambiguous"
         "--json=yes|option '--json' doesn't allow an argument"
-        "--plot=|the file name for --plot is empty")
+        "--plot=|the file name for --plot is empty"
+        "--locale=|the locale name for --locale is empty"
+        "--threads=+3|--threads takes a number from 1 to 256, not '\\+3'")
     foreach(row IN LISTS errors)
         string(REPLACE "|" ";" fields "${row}")
         list(GET fields -1 message)

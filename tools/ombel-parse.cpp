@@ -180,12 +180,17 @@ int ReadOptions(int argc, char **argv, Options *options) {
                 options->plot_path = optarg;
                 break;
             case 'l':
+                // An empty name would mean the environment's locale.
+                if (value.empty()) {
+                    return UsageError("the locale name for --locale is empty");
+                }
                 options->locale = optarg;
                 break;
             case 't': {
                 char *end = nullptr;
                 const unsigned long threads = std::strtoul(value.c_str(), &end, 10);
-                if (end == value.c_str() || *end != '\0' || threads < 1 || threads > 256) {
+                const bool starts_with_digit = !value.empty() && value[0] >= '0' && value[0] <= '9';
+                if (!starts_with_digit || *end != '\0' || threads < 1 || threads > 256) {
                     return UsageError("--threads takes a number from 1 to 256, not '" + value + "'");
                 }
                 options->threads = static_cast<unsigned>(threads);
