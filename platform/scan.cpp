@@ -756,6 +756,21 @@ int ScanSlashedTripleUntil(const char *text, double *first, double *second, doub
     return ScanTriple(text, CurrentRadix(), members, end);
 }
 
+bool IsPlainDecimal(const char *text, const char *end, char radix, bool *has_radix) {
+    bool negative = false;
+    const char *const digits = ReadSign(text, &negative);
+    const char *p = ReadRestOfRun(digits, end, 0).end;
+    *has_radix = false;
+    if (p == digits) {
+        return false;
+    }
+    if (p != end && radix != '\0' && *p == radix) {
+        *has_radix = true;
+        p = ReadRestOfRun(p + 1, end, 0).end;
+    }
+    return p == end;
+}
+
 ItemDiagnosis DiagnoseItem(const char *text, Radix radix) {
     TextEnd text_end(text);
     Item item;

@@ -46,6 +46,13 @@ struct TripleScanEnd {
 // Like ScanSlashedTriple, and tells where the scan ended.
 int ScanSlashedTripleUntil(const char *text, double *first, double *second, double *third, TripleScanEnd *end);
 
+// Whether the text from `text` to `end`, where a NUL stands, is one plain
+// decimal number and nothing else: an optional sign, at least one digit,
+// and at most one one-byte radix `radix` with the digits after it; sets
+// *has_radix. For tools that must know whether a scan read all of a text
+// without scanning it again.
+bool IsPlainDecimal(const char *text, const char *end, char radix, bool *has_radix);
+
 // Why the recognizer stopped where it did: the item is complete, or why it
 // is not a number.
 enum class ItemProblem : std::uint8_t {

@@ -132,36 +132,13 @@ const char *EndOfThirdNumber(const char *values) {
     return platform::ScanSlashedTripleUntil(values, &unused[0], &unused[1], &unused[2], &end) == 3 ? end.at : nullptr;
 }
 
-// Whether the eight bytes at p are all decimal digits: each byte's high
-// half is 3, and adding 6 carries nothing out of its low half (the test of
-// fast_float's is_made_of_eight_digits_fast). Stored strings' numbers are
-// long runs of digits, which this reads at a quarter of the cost of a byte
-// at a time.
-bool IsMadeOfEightDigits(const char *p) {
-    std::uint64_t bytes;
-    std::memcpy(&bytes, p, sizeof bytes);
-    return ((bytes & 0xF0F0F0F0F0F0F0F0u) | (((bytes + 0x0606060606060606u) & 0xF0F0F0F0F0F0F0F0u) >> 4)) ==
-           0x3333333333333333u;
-}
-
-// The end of the run of digits at p, which `end` bounds.
-const char *EndOfDigits(const char *p, const char *end) {
-    while (end - p >= 8 && IsMadeOfEightDigits(p)) {
-        p += 8;
-    }
-    while (p != end && *p >= '0' && *p <= '9') {
-        ++p;
-    }
-    return p;
-}
-
 // A graphic ASCII byte, which no locale counts as white space.
 bool IsGraphic(char c) { return c > ' ' && c < 0x7F; }
 
 // Whether a parse that read three numbers from `values`, up to `end`, the
 // third of them `third`, surely read all of the text: when the text after
-// the second '/' is a plain decimal, an optional sign and digits with at
-// most one decimal sign `radix` (a NUL for a locale whose sign has more
+// the second '/' is a plain decimal, as the scanner's IsPlainDecimal reads
+// it with the decimal sign `radix` (a NUL for a locale whose sign has more
 // bytes), and nothing else. Whole digits read the same from the string and
 // from its copy with '.' and ',' exchanged; a number with the locale's sign
 // reads in full from the string, and from the copy stops at the sign, with
@@ -176,15 +153,9 @@ bool ThirdNumberEndsTheText(const char *values, const char *end, char radix, dou
     if (second_slash == nullptr) {
         return false;
     }
-    const char *p = second_slash + 1;
-    if (p != end && (*p == '+' || *p == '-')) {
-        ++p;
-    }
-    const char *const whole_end = EndOfDigits(p, end);
-    const bool plain = whole_end == end
-                           ? whole_end != p
-                           : radix != '\0' && *whole_end == radix && EndOfDigits(whole_end + 1, end) == end &&
-                                 whole_end + 1 - p != 1 && third != std::trunc(third);
+    bool has_radix = false;
+    const bool plain = platform::IsPlainDecimal(second_slash + 1, end, radix, &has_radix) &&
+                       (!has_radix || third != std::trunc(third));
     *no_space = plain && IsGraphic(values[0]) && IsGraphic(first_slash[1]) && IsGraphic(second_slash[1]);
     return plain;
 }
