@@ -148,6 +148,20 @@ bool ConvertHexadecimalExactly(const Item &item, double *value) {
     return true;
 }
 
+// Way 3 for an item: strtod reads a copy of the item alone where it fits,
+// so that it stops where the scanner did, even for a radix other than the
+// locale's.
+double ConvertItemWithStrtod(const Item &item) {
+    const std::size_t length = static_cast<std::size_t>(item.end - item.begin);
+    char copy[kStackCopyLimit];
+    if (length >= sizeof copy) {
+        return ConvertWithStrtod(item.begin);
+    }
+    std::memcpy(copy, item.begin, length);
+    copy[length] = '\0';
+    return ConvertWithStrtod(copy);
+}
+
 } // namespace
 
 double ConvertDecimal(const Item &item, Radix radix) {
@@ -160,16 +174,7 @@ double ConvertDecimal(const Item &item, Radix radix) {
          ConvertText(item, radix, &value))) {
         return value;
     }
-    // strtod reads a copy of the item alone where it fits: it then stops
-    // where the scanner did, even for a radix other than the locale's.
-    const std::size_t length = static_cast<std::size_t>(item.end - item.begin);
-    char copy[kStackCopyLimit];
-    if (length >= sizeof copy) {
-        return ConvertWithStrtod(item.begin);
-    }
-    std::memcpy(copy, item.begin, length);
-    copy[length] = '\0';
-    return ConvertWithStrtod(copy);
+    return ConvertItemWithStrtod(item);
 }
 
 double ConvertItem(const Item &item, Radix radix) {
@@ -187,9 +192,10 @@ double ConvertItem(const Item &item, Radix radix) {
             // for it are the C library's own.
             return item.negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
         case ItemForm::kNan:
-            break;
+            // No radix in it: strtod stops where the scanner did.
+            return ConvertWithStrtod(item.begin);
     }
-    return ConvertWithStrtod(item.begin);
+    return ConvertItemWithStrtod(item);
 }
 
 double ConvertWithStrtod(const char *subject) {
