@@ -15,6 +15,7 @@
 
 namespace {
 
+// The three numbers of the value part, straight into the record.
 int ScanXYZ(const char *values, OmbelColor *color) {
     OmbelComponents &c = color->components;
     return ombel::platform::ScanSlashedTriple(values, &c.XYZ.X, &c.XYZ.Y, &c.XYZ.Z);

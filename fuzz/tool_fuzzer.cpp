@@ -693,16 +693,14 @@ std::size_t IgnoredByScan(const std::string &spec) {
     const std::size_t colon = spec.find(':');
     double unused[3];
     ombel::platform::TripleScanEnd end{};
-    if (ombel::platform::ScanSlashedTripleUntil(spec.c_str() + colon + 1, &unused[0], &unused[1], &unused[2], &end) ==
-        3) {
+    if (ombel::platform::ScanSlashedTriple(spec.c_str() + colon + 1, &unused[0], &unused[1], &unused[2], &end) == 3) {
         return static_cast<std::size_t>(end.at - spec.c_str());
     }
     std::string copy = spec;
     for (char &c : copy) {
         c = c == '.' ? ',' : c == ',' ? '.' : c;
     }
-    Require(ombel::platform::ScanSlashedTripleUntil(copy.c_str() + colon + 1, &unused[0], &unused[1], &unused[2],
-                                                    &end) == 3,
+    Require(ombel::platform::ScanSlashedTriple(copy.c_str() + colon + 1, &unused[0], &unused[1], &unused[2], &end) == 3,
             "a valid string's numbers scan from it or its copy");
     return static_cast<std::size_t>(end.at - copy.c_str());
 }

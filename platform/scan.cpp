@@ -746,14 +746,14 @@ const char *ScanNumber(const char *text, Radix radix, double *value) {
     return ScanItem(SkipSpace(text, &context.text_end), PlainPathPoint(radix), &context, value);
 }
 
-int ScanSlashedTriple(const char *text, double *first, double *second, double *third) {
-    TripleScanEnd unused;
-    return ScanSlashedTripleUntil(text, first, second, third, &unused);
-}
-
-int ScanSlashedTripleUntil(const char *text, double *first, double *second, double *third, TripleScanEnd *end) {
+int ScanSlashedTriple(const char *text, double *first, double *second, double *third, TripleScanEnd *end) {
     double *const members[] = {first, second, third};
-    return ScanTriple(text, CurrentRadix(), members, end);
+    TripleScanEnd scan_end;
+    const int converted = ScanTriple(text, CurrentRadix(), members, &scan_end);
+    if (end != nullptr) {
+        *end = scan_end;
+    }
+    return converted;
 }
 
 bool IsPlainDecimal(const char *text, const char *end, char radix, bool *has_radix) {

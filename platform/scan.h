@@ -28,13 +28,6 @@ Radix CurrentRadix();
 // first byte after it; otherwise returns nullptr and leaves *value unchanged.
 const char *ScanNumber(const char *text, Radix radix, double *value);
 
-// Reads "%lf/%lf/%lf" at `text` into *first, *second and *third, in that
-// order, and returns how many numbers were converted (0 to 3). A member whose
-// number does not convert, and every member after it, is left unchanged.
-// Text after the third number is ignored. Never writes to `text`, allocates
-// nothing and reads no byte past the terminating NUL.
-int ScanSlashedTriple(const char *text, double *first, double *second, double *third);
-
 // Where a "%lf/%lf/%lf" scan ended: after the third number, at the byte
 // where a '/' was wanted, or at the start (past its white space) of the
 // item that did not convert.
@@ -43,8 +36,14 @@ struct TripleScanEnd {
     bool wanted_slash;
 };
 
-// Like ScanSlashedTriple, and tells where the scan ended.
-int ScanSlashedTripleUntil(const char *text, double *first, double *second, double *third, TripleScanEnd *end);
+// Reads "%lf/%lf/%lf" at `text` into *first, *second and *third, in that
+// order, and returns how many numbers were converted (0 to 3). A member whose
+// number does not convert, and every member after it, is left unchanged.
+// Text after the third number is ignored. When `end` is not null, *end tells
+// where the scan ended. Never writes to `text`, allocates nothing and reads
+// no byte past the terminating NUL, under the calling thread's numeric
+// locale.
+int ScanSlashedTriple(const char *text, double *first, double *second, double *third, TripleScanEnd *end = nullptr);
 
 // Whether the text from `text` to `end`, where a NUL stands, is one plain
 // decimal number and nothing else: an optional sign, at least one digit,

@@ -89,7 +89,7 @@ ScanReport Scan(const char *text, const char *values) {
     double ignored[3];
     platform::TripleScanEnd end{};
     ScanReport report;
-    report.converted = platform::ScanSlashedTripleUntil(values, &ignored[0], &ignored[1], &ignored[2], &end);
+    report.converted = platform::ScanSlashedTriple(values, &ignored[0], &ignored[1], &ignored[2], &end);
     const char *stop = end.at;
     if (report.converted == 3) {
         report.why = "the three numbers";
@@ -129,7 +129,7 @@ std::string WithDecimalSignsExchanged(const char *spec) {
 const char *EndOfThirdNumber(const char *values) {
     double unused[3];
     platform::TripleScanEnd end{};
-    return platform::ScanSlashedTripleUntil(values, &unused[0], &unused[1], &unused[2], &end) == 3 ? end.at : nullptr;
+    return platform::ScanSlashedTriple(values, &unused[0], &unused[1], &unused[2], &end) == 3 ? end.at : nullptr;
 }
 
 // A graphic ASCII byte, which no locale counts as white space.
