@@ -563,7 +563,6 @@ int ScanSlashedTriple(const char *text, double *first, double *second, double *t
     double *const members[] = {first, second, third};
     const char *p = text;
     int converted = 0;
-#pragma GCC unroll 3
     for (double *member : members) {
         if (converted > 0) {
             if (*p != '/') {
