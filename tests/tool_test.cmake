@@ -163,7 +163,6 @@ ${sources} holds no source for it. 'locale -a' lists the installed locales, 'ls 
             "mkdir -p DIR && localedef -i fr_FR -f UTF-8 DIR/fr_FR.UTF-8, then run with LOCPATH=DIR")
     endif()
     # A name is shown as the text column shows strings.
-    string(ASCII 27 escape_character)
     run_tool(ARGS --locale "xx${escape_character}YY" "CIEXYZ:0/0/0")
     expect_match("an escaped name" "${err}" "locale 'xx\\\\x1bYY'")
     expect_no_match("no raw escape" "${err}" "${escape_character}")
@@ -226,7 +225,12 @@ elseif(CASE STREQUAL "usage")
         "--json=yes|option '--json' doesn't allow an argument"
         "--plot=|the file name for --plot is empty"
         "--locale=|the locale name for --locale is empty"
-        "--threads=+3|--threads takes a number from 1 to 256, not '\\+3'")
+        "--threads=+3|--threads takes a number from 1 to 256, not '\\+3'"
+        # An argument quoted in a message is escaped as the text column is.
+        "--${escape_character}x|unrecognized option '--\\\\x1bx'"
+        "-${escape_character}|invalid option -- '\\\\x1b'"
+        "--c=${escape_character}|option '--c=\\\\x1b' is ambiguous"
+        "--threads=${escape_character}|--threads takes a number from 1 to 256, not '\\\\x1b'")
     foreach(row IN LISTS errors)
         string(REPLACE "|" ";" fields "${row}")
         list(GET fields -1 message)
@@ -234,6 +238,7 @@ elseif(CASE STREQUAL "usage")
         run_tool(ARGS ${fields})
         expect("${row}: exit status" "${status}" "2")
         expect_match("${row}" "${err}" "^ombel-parse: .*${message}.*\nTry 'ombel-parse --help'")
+        expect_no_match("${row}: no raw escape" "${err}" "${escape_character}")
     endforeach()
     # Short options, abbreviations and "--" before a string that looks like
     # an option.
@@ -543,7 +548,6 @@ elseif(CASE STREQUAL "terminal")
     set(hostile ${WORK_DIR}/hostile.in)
     execute_process(COMMAND printf "${format}" OUTPUT_FILE ${hostile} RESULT_VARIABLE printed)
     expect("printf writes the lines" "${printed}" "0")
-    string(ASCII 27 escape_character)
     string(ASCII 195 169 e_acute)
     foreach(mode IN ITEMS "" "--show --color=never" "--canonical" "--json" "--plot -")
         separate_arguments(args UNIX_COMMAND "${mode}")

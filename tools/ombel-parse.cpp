@@ -145,16 +145,49 @@ const option kLongOptions[] = {
     {nullptr, 0, nullptr, 0},
 };
 
+constexpr const char kShortOptions[] = "jscqp:l:t:hV";
+
+// What getopt_long, whose own messages would quote the argument raw, found
+// wrong when it returned '?' with `problem_option` in optopt, after reading
+// `element`.
+std::string OptionProblem(int problem_option, const std::string &element) {
+    if (problem_option != 0 && std::strchr(kShortOptions, problem_option) == nullptr) {
+        return "invalid option -- '" + EscapedText(std::string(1, static_cast<char>(problem_option))) + "'";
+    }
+    const bool long_form = element.compare(0, 2, "--") == 0;
+    if (problem_option != 0 && !long_form) {
+        return std::string("option requires an argument -- '") + static_cast<char>(problem_option) + "'";
+    }
+    // A long option: known, with an argument too many or too few; or
+    // unknown, as no option's name or a leading part of several.
+    const std::string name = element.substr(2, element.find('=') - 2);
+    std::string matches;
+    int count = 0;
+    for (const option &candidate : kLongOptions) {
+        if (candidate.name == nullptr) {
+            continue;
+        }
+        if (problem_option != 0 && candidate.val == problem_option) {
+            return std::string("option '--") + candidate.name +
+                   (candidate.has_arg == no_argument ? "' doesn't allow an argument" : "' requires an argument");
+        }
+        if (std::strncmp(candidate.name, name.c_str(), name.size()) == 0) {
+            matches += std::string(" '--") + candidate.name + "'";
+            ++count;
+        }
+    }
+    if (count > 1) {
+        return "option '" + EscapedText(element) + "' is ambiguous; possibilities:" + matches;
+    }
+    return "unrecognized option '" + EscapedText(element) + "'";
+}
+
 // Fills *options from argv; returns -1 to go on, or the exit status.
 int ReadOptions(int argc, char **argv, Options *options) {
-    // getopt_long names the program after argv[0] in its messages; a copy
-    // that holds the plain name makes them say "ombel-parse:" as the tool's
-    // own messages do, however the tool was started.
     std::vector<char *> args(argv, argv + argc + 1);
-    char program[] = "ombel-parse";
-    args[0] = program;
+    opterr = 0; // the tool says what is wrong, with the argument escaped
     for (;;) {
-        const int option = getopt_long(argc, args.data(), "jscqp:l:t:hV", kLongOptions, nullptr);
+        const int option = getopt_long(argc, args.data(), kShortOptions, kLongOptions, nullptr);
         if (option == -1) {
             break;
         }
@@ -210,9 +243,8 @@ int ReadOptions(int argc, char **argv, Options *options) {
                 return PrintAndExit(kUsage);
             case 'V':
                 return PrintVersion();
-            default: // getopt_long has said what is wrong
-                std::fputs("Try 'ombel-parse --help' for more information.\n", stderr);
-                return kExitTrouble;
+            default:
+                return UsageError(OptionProblem(optopt, args[static_cast<std::size_t>(optind) - 1]));
         }
     }
     options->colors.assign(args.begin() + optind, args.begin() + argc);
