@@ -12,7 +12,10 @@
 //     and holds no control character raw either;
 //   - a canonical string reads back as the same numbers (under '.' and ',');
 //   - the note on ignored text agrees with a scan of the string;
-//   - the SVG is well-formed XML.
+//   - the SVG is well-formed XML;
+//   - the traced parse that the explanation reads gives the result and the
+//     record of the descriptor's parse, and its trace names the members the
+//     parse wrote.
 #include <locale.h>
 
 #include <cmath>
@@ -25,6 +28,7 @@
 #include <string_view>
 #include <vector>
 
+#include "XYZ_trace.h"
 #include "diagnosis.h"
 #include "fuzz_support.h"
 #include "plot.h"
@@ -846,6 +850,37 @@ void CheckPlot(const std::vector<std::string> &inputs, const std::uint8_t *data,
     CheckMarkerTitles(titles, inputs);
 }
 
+// A record whose every byte is `marker`, so that a member the parse did
+// not write still holds it.
+OmbelColor MarkedColor(unsigned char marker) {
+    OmbelColor color;
+    std::memset(&color, marker, sizeof color);
+    return color;
+}
+
+void CheckTracedParse(const std::vector<std::string> &strings) {
+    for (const std::string &input : strings) {
+        const OmbelColor before = MarkedColor(0xA5);
+        OmbelColor parsed = before;
+        OmbelColor traced = before;
+        ombel::xyz::Trace trace;
+        const int result = OmbelCIEXYZColorSpace.parse(input.c_str(), &parsed);
+        Require(ombel::xyz::ParseWithTrace(input.c_str(), &traced, &trace) == result,
+                "the traced parse gives the descriptor's result");
+        Require(std::memcmp(&parsed, &traced, sizeof parsed) == 0, "the traced parse leaves the descriptor's record");
+        for (int i = 0; i < 3; ++i) {
+            const bool untouched =
+                std::memcmp(&traced.components.values[i], &before.components.values[i], sizeof(double)) == 0;
+            // A scan may write the marker's own bits; it never holds them
+            // for a member the trace says no scan wrote.
+            Require(untouched || trace.WrittenBy(i) != ombel::xyz::Scan::kNone,
+                    "a member the trace says no scan wrote is untouched");
+        }
+        Require((trace.numbers != ombel::xyz::Scan::kNone) == (traced.format == OMBEL_FORMAT_CIEXYZ),
+                "format is written exactly when a scan read all three numbers");
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
@@ -868,6 +903,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // does not read.
     CheckJson(inputs, strings, data, size, show, locale_index != 2);
     CheckPlot(strings, data, size);
+    CheckTracedParse(strings);
     uselocale(previous);
     return 0;
 }
