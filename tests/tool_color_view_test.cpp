@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <limits>
 #include <ostream>
@@ -47,8 +48,9 @@ const KnownColor kKnownColors[] = {
     {"red primary", 0.41239079926595934, 0.21263900587151027, 0.01933081871559182, 0.64, 0.33, "#ff0000", true},
     {"green primary, five digits", 0.35758, 0.71517, 0.11919, 0.30, 0.60, "#00ff00", true},
     {"18% grey", 0.9504559270516717 * 0.18, 0.18, 1.0890577507598784 * 0.18, 0.3127, 0.3290, "#767676", true},
-    // Another white (the tabulated D65 spectrum's), 0.00016 past red's top.
-    {"D65 of the tables", 0.95047, 1.0, 1.08883, 0.3127, 0.3290, "#ffffff", false},
+    // Another white (the tabulated D65 spectrum's): red 0.018 of a step
+    // past 255, still #ffffff and in gamut.
+    {"D65 of the tables", 0.95047, 1.0, 1.08883, 0.3127, 0.3290, "#ffffff", true},
     {"spectral green, outside", 0.2, 0.6, 0.1, 0.2222, 0.6667, "#00f800", false},
     {"brighter than white", 1.9, 2.0, 2.2, 0.3115, 0.3279, "#ffffff", false},
 };
@@ -70,13 +72,14 @@ TEST_P(KnownColorTest, ChromaticityAndSrgb) {
 INSTANTIATE_TEST_SUITE_P(Published, KnownColorTest, ::testing::ValuesIn(kKnownColors), ombel_test::CaseName());
 
 // sRGB to XYZ as CSS Color 4 writes it, in exact fractions: an oracle apart
-// from the tool's derivation of the matrix.
-double Decode(unsigned eight_bits) {
-    const double encoded = eight_bits / 255.0;
+// from the tool's derivation of the matrix. Decode takes the encoded value
+// in 8-bit steps, past 0..255 too, where the curve goes on by its formulas.
+double Decode(double steps) {
+    const double encoded = steps / 255.0;
     return encoded <= 0.04045 ? encoded / 12.92 : std::pow((encoded + 0.055) / 1.055, 2.4);
 }
 
-void XyzOf(unsigned red, unsigned green, unsigned blue, double xyz[3]) {
+void XyzOfSteps(double red, double green, double blue, double xyz[3]) {
     static const double kToXyz[3][3] = {
         {506752.0 / 1228815, 87881.0 / 245763, 12673.0 / 70218},
         {87098.0 / 409605, 175762.0 / 245763, 12673.0 / 175545},
@@ -88,12 +91,93 @@ void XyzOf(unsigned red, unsigned green, unsigned blue, double xyz[3]) {
     }
 }
 
+void XyzOf(unsigned red, unsigned green, unsigned blue, double xyz[3]) { XyzOfSteps(red, green, blue, xyz); }
+
+struct GamutCase {
+    const char *color; // X/Y/Z as people write it
+    const char *hex;
+    bool in_gamut;
+};
+
+std::ostream &operator<<(std::ostream &out, const GamutCase &c) { return out << c.color; }
+
+// In gamut is what the 8-bit value shows: the white and the primaries as
+// tables print them, to four and seven digits, each miss 0..255 by a few
+// hundredths of a step (in brackets, the unclipped steps colorjs.io and
+// culori give), and stay in; a color that loses whole steps is out.
+const GamutCase kGamutCases[] = {
+    {"0.95047/1/1.08883", "#ffffff", true}, // red 255.018
+    {"0.9505/1/1.089", "#ffffff", true},    // red 255.019
+    {"0.950456/1/1.089058", "#ffffff", true},
+    {"0.4124/0.2126/0.0193", "#ff0000", true}, // 255.012, -0.275, -0.079
+    {"0.3576/0.7152/0.1192", "#00ff00", true}, // green 255.005
+    {"0.1805/0.0722/0.9505", "#0000ff", true}, // 0.219, -0.018, 254.996
+    {"0.4124564/0.2126729/0.0193339", "#ff0000", true},
+    {"0.3575761/0.7151522/0.1191920", "#00ff00", true},
+    {"0.1804375/0.0721750/0.9503041", "#0000ff", true},
+    {"0.1/0.8/0.1", "#00ff00", false}, // -249.965, 296.224, -64.412
+    {"0.2/0.6/0.1", "#00f800", false},
+    {"0/0/0", "#000000", true},
+    {"1.9/2/2.2", "#ffffff", false},
+};
+
+class GamutTest : public ::testing::TestWithParam<GamutCase> {};
+
+TEST_P(GamutTest, AsTheEightBitValueShows) {
+    const GamutCase &c = GetParam();
+    double xyz[3];
+    ASSERT_EQ(std::sscanf(c.color, "%lf/%lf/%lf", &xyz[0], &xyz[1], &xyz[2]), 3);
+    const Srgb srgb = SrgbOf(xyz[0], xyz[1], xyz[2]);
+    EXPECT_EQ(Hex(srgb), c.hex);
+    EXPECT_EQ(srgb.in_gamut, c.in_gamut);
+}
+
+INSTANTIATE_TEST_SUITE_P(Written, GamutTest, ::testing::ValuesIn(kGamutCases), ombel_test::CaseName());
+
+// Each channel in turn just inside and just outside half a step past 0 and
+// past 255, the others in gamut: the edge of the gamut is where the 8-bit
+// value would change by clipping.
+TEST(ColorView, GamutEdgeIsHalfAStep) {
+    const struct {
+        double steps;
+        bool in_gamut;
+    } kEdges[] = {{-0.45, true}, {-0.55, false}, {-1.2, false}, {255.45, true}, {255.55, false}, {256.5, false}};
+    for (int channel = 0; channel < 3; ++channel) {
+        for (const auto &edge : kEdges) {
+            double steps[3] = {128, 128, 128};
+            steps[channel] = edge.steps;
+            double xyz[3];
+            XyzOfSteps(steps[0], steps[1], steps[2], xyz);
+            const Srgb srgb = SrgbOf(xyz[0], xyz[1], xyz[2]);
+            EXPECT_EQ(srgb.in_gamut, edge.in_gamut) << "channel " << channel << " at " << edge.steps << " steps";
+            const unsigned clipped = edge.steps < 0 ? 0 : 255;
+            const std::uint8_t channels[] = {srgb.red, srgb.green, srgb.blue};
+            EXPECT_EQ(channels[channel], clipped) << "channel " << channel << " at " << edge.steps << " steps";
+        }
+    }
+}
+
 // Every 8-bit sRGB color, given as its exact XYZ, comes back as itself and
-// in gamut: the 6x6x6 cube, the greys, and the bright yellows, cyans and
+// in gamut: the 6x6x6 cube, the greys, the bright yellows, cyans and
 // magentas (two channels at 254 or 255), where a rounded matrix pushes a
-// channel past the tolerance.
+// channel past 0..1, every value of each channel with the others at the
+// extremes and the middle, and a strided sample of all 2^24.
 TEST(ColorView, EightBitColorsComeBackAsThemselves) {
     std::vector<std::array<unsigned, 3>> colors;
+    for (unsigned level = 0; level < 256; ++level) {
+        for (const unsigned a : {0u, 1u, 128u, 254u, 255u}) {
+            for (const unsigned b : {0u, 1u, 128u, 254u, 255u}) {
+                colors.push_back({level, a, b});
+                colors.push_back({a, level, b});
+                colors.push_back({a, b, level});
+            }
+        }
+    }
+    // A prime stride, so that every channel takes many values.
+    for (unsigned packed = 0; packed < (1u << 24); packed += 4099) {
+        colors.push_back({packed >> 16, (packed >> 8) & 0xFF, packed & 0xFF});
+    }
+    colors.push_back({255, 255, 255});
     const unsigned kCube[] = {0, 51, 102, 153, 204, 255};
     for (const unsigned red : kCube) {
         for (const unsigned green : kCube) {

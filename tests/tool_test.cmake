@@ -321,8 +321,11 @@ CIEXYZ:0/0.5${tab}invalid${tab}0${tab}0${tab}-${tab}-${tab}-${tab}-${tab}scan-fa
         # 8-bit colors as CSS Color 4 converts them come back in gamut.
         "CIEXYZ:0.7699751386498374/0.9278076846392663/0.13852559851021778|0.4193|0.5053|#ffff00|ON"
         "CIEXYZ:0.41239079926595934/0.21263900587151027/0.01933081871559182|0.6400|0.3300|#ff0000|ON"
-        # The white of the tabulated D65 spectrum is 0.00016 past red's top.
-        "CIEXYZ:0.95047/1/1.08883|0.3127|0.3290|#ffffff|OFF"
+        # The white and red as tables print them miss 255 and 0 by less than
+        # half a step: the 8-bit value needs no clipping, so in gamut.
+        "CIEXYZ:0.95047/1/1.08883|0.3127|0.3290|#ffffff|ON"
+        "CIEXYZ:0.4124564/0.2126729/0.0193339|0.6400|0.3300|#ff0000|ON"
+        "CIEXYZ:0.1/0.8/0.1|0.1000|0.8000|#00ff00|OFF"
         # X + Y + Z overflows; far-off coordinates, to four decimals and as
         # powers of ten past 1e15.
         "CIEXYZ:1e308/0/1e308|0.5000|0.0000|#ff00ff|OFF"

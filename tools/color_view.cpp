@@ -62,9 +62,11 @@ constexpr Matrix LinearSrgbToXyz() {
 
 constexpr Matrix kXyzToLinearSrgb = Inverse(LinearSrgbToXyz());
 
-// Keeps colors whose XYZ was rounded a little (to a few digits) inside the
-// gamut: the D65 white and the primaries as commonly written among them.
-constexpr double kGamutTolerance = 0.0001;
+// The transfer curve, carried on past 0 and 1 by its own formulas, so that
+// a channel just outside the gamut lands just outside 0..1.
+double EncodeUnclipped(double linear) {
+    return linear <= 0.0031308 ? 12.92 * linear : 1.055 * std::pow(linear, 1.0 / 2.4) - 0.055;
+}
 
 // Clips to [0, 1], then the transfer curve. A channel that overflowed to
 // NaN (huge components of opposite signs) clips to 0.
@@ -72,11 +74,19 @@ double Encode(double linear) {
     if (!(linear > 0.0)) {
         return 0.0;
     }
-    const double c = std::min(linear, 1.0);
-    return c <= 0.0031308 ? 12.92 * c : 1.055 * std::pow(c, 1.0 / 2.4) - 0.055;
+    return EncodeUnclipped(std::min(linear, 1.0));
 }
 
 std::uint8_t EightBits(double encoded) { return static_cast<std::uint8_t>(std::lround(encoded * 255.0)); }
+
+// Whether the channel's 8-bit value needs no clipping: unclipped, it rounds
+// (as EightBits does, halves away from zero) to one of 0..255. So a color
+// whose XYZ was rounded to a few digits keeps the 8-bit value it shows,
+// while one that loses a step to clipping is out. NaN is out.
+bool RoundsIntoEightBits(double linear) {
+    const double steps = EncodeUnclipped(linear) * 255.0;
+    return steps > -0.5 && steps < 255.5;
+}
 
 } // namespace
 
@@ -111,9 +121,7 @@ Srgb SrgbOf(double X, double Y, double Z) {
     for (int channel = 0; channel < 3; ++channel) {
         const auto &row = kXyzToLinearSrgb[channel];
         linear[channel] = row[0] * X + row[1] * Y + row[2] * Z;
-        if (!(linear[channel] >= -kGamutTolerance && linear[channel] <= 1 + kGamutTolerance)) {
-            color.in_gamut = false;
-        }
+        color.in_gamut = color.in_gamut && RoundsIntoEightBits(linear[channel]);
     }
     color.red = EightBits(Encode(linear[0]));
     color.green = EightBits(Encode(linear[1]));
