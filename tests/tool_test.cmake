@@ -378,6 +378,32 @@ elseif(CASE STREQUAL "color")
     run_tool(ARGS --json --show --color=always CIEXYZ:0.4124/0.2126/0.0193)
     expect_no_match("JSON has no color" "${out}" "${escape}")
 elseif(CASE STREQUAL "plot")
+    # What standard error says of a plot, whole: one line for the colors
+    # without a chromaticity, with their count, the first (as a text column)
+    # and why; one for no color to plot, which still writes the diagram.
+    set(svg ${WORK_DIR}/summary.svg)
+    function(expect_summary what input status_wanted err_wanted)
+        file(REMOVE ${svg})
+        run_tool(ARGS --plot ${svg} INPUT "${input}")
+        expect("${what}: exit status" "${status}" "${status_wanted}")
+        expect("${what}: standard error" "${err}" "${err_wanted}")
+        if(NOT EXISTS ${svg})
+            message(FATAL_ERROR "${what}: no diagram written")
+        endif()
+    endfunction()
+    set(none "ombel-parse: no color to plot: no string had its three numbers read and a chromaticity; the diagram is drawn without colors\n")
+    set(left_out "; left out of the plot\n")
+    expect_summary("nothing read" "bad\n" 1 "${none}")
+    expect_summary("no input" "" 0 "${none}")
+    expect_summary("one black, escaped" "CIEXYZ:0/0/0${tab}note\nCIEXYZ:0.3/0.3/0.3\n" 0
+        "ombel-parse: CIEXYZ:0/0/0\\tnote has no chromaticity (X + Y + Z is 0)${left_out}")
+    expect_summary("many, one line" "CIEXYZ:0/0/0\nCIEXYZ:inf/0/0\nCIEXYZ:0/0/0.0\nCIEXYZ:-1/0.5/0.1\nCIEXYZ:0.3/0.3/0.3\n" 0
+        "ombel-parse: 3 colors have no chromaticity, the first CIEXYZ:0/0/0 (X + Y + Z is 0)${left_out}ombel-parse: 1 of 2 plotted colors lie outside x 0 to 0.8, y 0 to 0.9: drawn as arrows on the frame\n")
+    expect_summary("not finite" "CIEXYZ:nan/0/0\n" 0
+        "ombel-parse: CIEXYZ:nan/0/0 has no chromaticity (a member is not finite)${left_out}${none}")
+    expect_summary("tiny sum" "CIEXYZ:1/-1/1e-310\n" 1
+        "ombel-parse: CIEXYZ:1/-1/1e-310 has no chromaticity (X + Y + Z is tiny beside the members)${left_out}${none}")
+
     if(NOT RSVG_CONVERT OR NOT PYTHON)
         message(STATUS "SKIPPED: rsvg-convert (librsvg2-bin) and python3 are needed to look at the plot")
         return()

@@ -110,6 +110,20 @@ Chromaticity ChromaticityOf(double X, double Y, double Z) {
     return {true, x / sum, y / sum};
 }
 
+const char *NoChromaticityReason(double X, double Y, double Z) {
+    if (!std::isfinite(X) || !std::isfinite(Y) || !std::isfinite(Z)) {
+        return "a member is not finite";
+    }
+    const double largest = std::max({std::fabs(X), std::fabs(Y), std::fabs(Z)});
+    if (largest == 0) {
+        return "X + Y + Z is 0";
+    }
+    // The sum as ChromaticityOf forms it.
+    const int exponent = std::ilogb(largest);
+    const double sum = std::scalbn(X, -exponent) + std::scalbn(Y, -exponent) + std::scalbn(Z, -exponent);
+    return sum == 0 ? "X + Y + Z is 0" : "X + Y + Z is tiny beside the members";
+}
+
 Srgb SrgbOf(double X, double Y, double Z) {
     if (!std::isfinite(X) || !std::isfinite(Y) || !std::isfinite(Z)) {
         return {};

@@ -26,6 +26,10 @@ struct Chromaticity {
 
 Chromaticity ChromaticityOf(double X, double Y, double Z);
 
+// For a color without a chromaticity, why, as a phrase: "a member is not
+// finite", "X + Y + Z is 0" or "X + Y + Z is tiny beside the members".
+const char *NoChromaticityReason(double X, double Y, double Z);
+
 struct Srgb {
     bool defined = false; // false when a component is not finite
     // Clipping changes none of the 8-bit channels: each encoded channel,
