@@ -387,6 +387,152 @@ TEST(Plot, MarkersThenDensity) {
     EXPECT_LT(density.size(), markers.size() / 4);
 }
 
+// A density of kMostMarkers + 1 valid colors, one at the centre of each
+// cell from the top row down, which leaves the rows from y 0.39 down empty.
+void FillOneColorACell(ombel::tool::Plot &plot) {
+    for (std::size_t i = 0; i <= ombel::tool::kMostMarkers; ++i) {
+        const double x = (static_cast<double>(i % 80) + 0.5) / 100;
+        const double y = ombel::tool::kPlotYMax - (static_cast<double>(i / 80) + 0.5) / 100;
+        plot.Add({x, y, {true, true, 10, 20, 30}, true, "color " + std::to_string(i)});
+    }
+    ASSERT_TRUE(plot.density());
+}
+
+std::size_t Occurrences(const std::string &text, const std::string &part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// Every cell holding one color: the squares' sizes come from the log of
+// the counts over the log of the largest, 0 over 0 but for a guard; and
+// each title says "1 color".
+TEST(PlotDensity, OneColorACell) {
+    ombel::tool::Plot plot;
+    FillOneColorACell(plot);
+    const std::string svg = Written(plot);
+    for (const char *not_finite : {"nan", "NaN", "inf"}) {
+        EXPECT_EQ(svg.find(not_finite), std::string::npos) << not_finite;
+    }
+    EXPECT_EQ(Occurrences(svg, "<title>1 color</title>"), ombel::tool::kMostMarkers + 1);
+    // Each square fills its whole cell.
+    EXPECT_EQ(Occurrences(svg, "width=\"7\" height=\"7\" fill=\"#0a141e\" stroke=\"none\"><title>1 color<"),
+              ombel::tool::kMostMarkers + 1);
+    EXPECT_EQ(svg.find(">1 colors"), std::string::npos);
+}
+
+// A cell is ringed in red only when more than half of its colors are
+// invalid; the legend explains the ring only when one is drawn.
+TEST(PlotDensity, RingedWhenMostlyInvalid) {
+    const struct {
+        int valid;
+        int invalid;
+        const char *title;
+        bool ringed;
+    } kCells[] = {
+        {1, 1, "2 colors, 1 invalid", false}, {1, 2, "3 colors, 2 invalid", true},
+        {2, 1, "3 colors, 1 invalid", false}, {0, 1, "1 color, 1 invalid", true},
+        {2, 2, "4 colors, 2 invalid", false}, {3, 0, "3 colors", false},
+    };
+    for (const auto &cell : kCells) {
+        ombel::tool::Plot plot;
+        FillOneColorACell(plot);
+        for (int i = 0; i < cell.valid + cell.invalid; ++i) {
+            plot.Add({0.405, 0.055, {true, true, 200, 0, 0}, i >= cell.invalid, "in the cell"});
+        }
+        const std::string svg = Written(plot);
+        const std::size_t title = svg.find(std::string("<title>") + cell.title + "</title>");
+        ASSERT_NE(title, std::string::npos) << cell.title;
+        const std::string square = svg.substr(svg.rfind("<rect", title), title - svg.rfind("<rect", title));
+        EXPECT_EQ(square.find("class=\"invalid\"") != std::string::npos, cell.ringed) << square;
+        EXPECT_EQ(square.find("stroke=\"none\"") == std::string::npos, cell.ringed) << square;
+        EXPECT_EQ(Occurrences(svg, "<rect class=\"invalid\""), cell.ringed ? 1u : 0u) << cell.title;
+        EXPECT_EQ(svg.find("a cell of mostly invalid colors") != std::string::npos, cell.ringed) << cell.title;
+    }
+}
+
+// A color outside the ranges, in a density, is an arrow on the frame that
+// points to the nearest eighth of a turn, its tip on the side (or at the
+// corner) it leaves by: x or y out of range alone, or both, at the
+// boundaries between eighths (22.5 degrees off a diagonal's neighbours).
+TEST(PlotDensity, EdgeArrowsPointTheNearestEighth) {
+    constexpr double kPi = 3.14159265358979323846;
+    const auto from_corner = [kPi](double x, double y, double degrees) {
+        return std::pair<double, double>{x + std::cos(degrees * kPi / 180), y + std::sin(degrees * kPi / 180)};
+    };
+    const struct {
+        std::pair<double, double> color;
+        int eighths;
+    } kArrows[] = {
+        {{1.5, 0.5}, 0},
+        {from_corner(0.8, 0.9, 22.4), 0},
+        {from_corner(0.8, 0.9, 22.6), 1},
+        {from_corner(0.8, 0.9, 45), 1},
+        {{0.4, 1.5}, 2}, // y alone out of range
+        {from_corner(0, 0.9, 135), 3},
+        {{-0.3, 0.5}, 4},
+        {from_corner(0, 0, 225), 5},
+        {{0.4, -0.5}, 6}, // y alone, below
+        {from_corner(0.8, 0, 315), 7},
+        {from_corner(0.8, 0, -22.4), 0},
+        {from_corner(0.8, 0, -22.6), 7},
+    };
+    // The plot area's sides, in page units.
+    constexpr double kLeftSide = 64;
+    constexpr double kRightSide = 624;
+    constexpr double kTopSide = 40;
+    constexpr double kBottomSide = 670;
+    for (const auto &arrow : kArrows) {
+        const auto [x, y] = arrow.color;
+        ombel::tool::Plot plot;
+        FillOneColorACell(plot);
+        plot.Add({x, y, {true, true, 0, 0, 200}, true, "outside"});
+        EXPECT_EQ(plot.outside(), 1u);
+        const std::string svg = Written(plot);
+        ASSERT_EQ(Occurrences(svg, "<polygon class=\"outside"), 1u) << x << ", " << y;
+        const std::size_t at = svg.find("points=\"", svg.find("<polygon class=\"outside")) + 8;
+        double tip_x = 0, tip_y = 0, left_x = 0, left_y = 0, right_x = 0, right_y = 0;
+        ASSERT_EQ(std::sscanf(svg.c_str() + at, "%lf,%lf %lf,%lf %lf,%lf", &tip_x, &tip_y, &left_x, &left_y, &right_x,
+                              &right_y),
+                  6);
+        const double degrees =
+            std::atan2(-(tip_y - (left_y + right_y) / 2), tip_x - (left_x + right_x) / 2) * 180 / kPi;
+        const double expected = 45.0 * arrow.eighths;
+        EXPECT_NEAR(std::remainder(degrees - expected, 360), 0, 2) << x << ", " << y << " points " << degrees;
+        const int e = arrow.eighths;
+        const bool right = e == 7 || e <= 1;
+        const bool left = e >= 3 && e <= 5;
+        const bool top = e >= 1 && e <= 3;
+        const bool bottom = e >= 5;
+        if (right || left) {
+            EXPECT_EQ(tip_x, right ? kRightSide : kLeftSide) << x << ", " << y;
+        }
+        if (top || bottom) {
+            EXPECT_EQ(tip_y, top ? kTopSide : kBottomSide) << x << ", " << y;
+        }
+        EXPECT_NE(svg.find("<title>1 color outside the plot</title>"), std::string::npos);
+    }
+}
+
+// The legend lies right of the plot area, over no color.
+TEST(Plot, LegendBesideThePlotArea) {
+    ombel::tool::Plot plot;
+    plot.Add({0.79, 0.89, {true, true, 0, 0, 0}, true, "top right"});
+    const std::string svg = Written(plot);
+    const std::size_t legend = svg.find("<g id=\"legend\"");
+    ASSERT_NE(legend, std::string::npos);
+    double left = 0;
+    ASSERT_EQ(std::sscanf(svg.c_str() + svg.find("x=\"", legend), "x=\"%lf\"", &left), 1);
+    EXPECT_GT(left, 624);
+    double page_width = 0;
+    ASSERT_EQ(std::sscanf(svg.c_str() + svg.find("width=\""), "width=\"%lf\"", &page_width), 1);
+    double legend_width = 0;
+    ASSERT_EQ(std::sscanf(svg.c_str() + svg.find("width=\"", legend), "width=\"%lf\"", &legend_width), 1);
+    EXPECT_LE(left + legend_width, page_width);
+}
+
 // The analytic multi-lobe fit of the color-matching functions (Wyman, Sloan
 // and Shirley, 2013): an independent check of the tabulated locus where the
 // fit is close, between 450 and 645 nm but for its weak spot at 505-520 nm.

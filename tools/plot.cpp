@@ -261,10 +261,14 @@ constexpr double kDiamondRadius = 8;
 constexpr double kArrowLength = 14;
 constexpr double kArrowHalfWidth = 7;
 
-// An arrow with its tip at (x, y) on the frame, pointing `degrees`
-// counterclockwise from the page's right; its body lies behind the tip,
-// moved along the frame where it would stick out of a corner.
-std::string ArrowPoints(double x, double y, double degrees, double size = 1) {
+// Where an arrow lies, for the legend or on the frame.
+enum class ArrowPlace { kAnywhere, kInsideFrame };
+
+// An arrow with its tip at (x, y), pointing `degrees` counterclockwise from
+// the page's right; its body lies behind the tip. On the frame, it is moved
+// along the frame where it would stick out of a corner.
+std::string ArrowPoints(double x, double y, double degrees, double size = 1,
+                        ArrowPlace place = ArrowPlace::kInsideFrame) {
     const double radians = degrees * kRadiansPerDegree;
     const double ux = std::cos(radians);
     const double uy = -std::sin(radians);
@@ -281,8 +285,10 @@ std::string ArrowPoints(double x, double y, double degrees, double size = 1) {
             values[i] += by;
         }
     };
-    shift(xs, kLeft, kLeft + kPlotWidth);
-    shift(ys, kTop, kTop + kPlotHeight);
+    if (place == ArrowPlace::kInsideFrame) {
+        shift(xs, kLeft, kLeft + kPlotWidth);
+        shift(ys, kTop, kTop + kPlotHeight);
+    }
     return Coordinate(xs[0]) + "," + Coordinate(ys[0]) + " " + Coordinate(xs[1]) + "," + Coordinate(ys[1]) + " " +
            Coordinate(xs[2]) + "," + Coordinate(ys[2]);
 }
@@ -339,7 +345,7 @@ void DrawLegend(Svg &svg, const std::vector<LegendRow> &rows) {
 
 LegendRow OutsideRow() {
     return {[](double x, double y) {
-                return "<polygon points=\"" + ArrowPoints(x + 7, y, 0) +
+                return "<polygon points=\"" + ArrowPoints(x + 7, y, 0, 1, ArrowPlace::kAnywhere) +
                        "\" fill=\"#bbbbbb\" stroke=\"#000000\" stroke-width=\"1.5\"/>";
             },
             "outside the plot, that way"};
