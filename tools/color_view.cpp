@@ -64,27 +64,25 @@ constexpr Matrix kXyzToLinearSrgb = Inverse(LinearSrgbToXyz());
 
 // The transfer curve, carried on past 0 and 1 by its own formulas, so that
 // a channel just outside the gamut lands just outside 0..1.
-double EncodeUnclipped(double linear) {
+double Encode(double linear) {
     return linear <= 0.0031308 ? 12.92 * linear : 1.055 * std::pow(linear, 1.0 / 2.4) - 0.055;
 }
 
-// Clips to [0, 1], then the transfer curve. A channel that overflowed to
-// NaN (huge components of opposite signs) clips to 0.
-double Encode(double linear) {
-    if (!(linear > 0.0)) {
-        return 0.0;
+// Clipped to [0, 1] and rounded. A channel that overflowed to NaN (huge
+// components of opposite signs) clips to 0.
+std::uint8_t EightBits(double encoded) {
+    if (!(encoded > 0.0)) {
+        return 0;
     }
-    return EncodeUnclipped(std::min(linear, 1.0));
+    return encoded >= 1.0 ? 255 : static_cast<std::uint8_t>(std::lround(encoded * 255.0));
 }
 
-std::uint8_t EightBits(double encoded) { return static_cast<std::uint8_t>(std::lround(encoded * 255.0)); }
-
 // Whether the channel's 8-bit value needs no clipping: unclipped, it rounds
-// (as EightBits does, halves away from zero) to one of 0..255. So a color
+// (halves away from zero, as EightBits does) to one of 0..255. So a color
 // whose XYZ was rounded to a few digits keeps the 8-bit value it shows,
 // while one that loses a step to clipping is out. NaN is out.
-bool RoundsIntoEightBits(double linear) {
-    const double steps = EncodeUnclipped(linear) * 255.0;
+bool RoundsIntoEightBits(double encoded) {
+    const double steps = encoded * 255.0;
     return steps > -0.5 && steps < 255.5;
 }
 
@@ -128,18 +126,19 @@ Srgb SrgbOf(double X, double Y, double Z) {
     if (!std::isfinite(X) || !std::isfinite(Y) || !std::isfinite(Z)) {
         return {};
     }
-    double linear[3];
+    std::uint8_t eight_bits[3];
     Srgb color;
     color.defined = true;
     color.in_gamut = true;
     for (int channel = 0; channel < 3; ++channel) {
         const auto &row = kXyzToLinearSrgb[channel];
-        linear[channel] = row[0] * X + row[1] * Y + row[2] * Z;
-        color.in_gamut = color.in_gamut && RoundsIntoEightBits(linear[channel]);
+        const double encoded = Encode(row[0] * X + row[1] * Y + row[2] * Z);
+        color.in_gamut = color.in_gamut && RoundsIntoEightBits(encoded);
+        eight_bits[channel] = EightBits(encoded);
     }
-    color.red = EightBits(Encode(linear[0]));
-    color.green = EightBits(Encode(linear[1]));
-    color.blue = EightBits(Encode(linear[2]));
+    color.red = eight_bits[0];
+    color.green = eight_bits[1];
+    color.blue = eight_bits[2];
     return color;
 }
 

@@ -35,7 +35,7 @@ struct Srgb {
     // Clipping changes none of the 8-bit channels: each encoded channel,
     // unclipped, lies within half a step (0.5 / 255) of 0..1.
     bool in_gamut = false;
-    std::uint8_t red = 0; // 8-bit encoded channels, each clipped to [0, 1] first
+    std::uint8_t red = 0; // 8-bit encoded channels, each clipped to [0, 1]
     std::uint8_t green = 0;
     std::uint8_t blue = 0;
 };
