@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // plot.cpp - draws, back to front: the frame and grid; clipped to the plot
 // area, the spectral locus closed by the line of purples, the sRGB
-// triangle, the colors and the D65 white point; the wavelengths; the
-// legend.
+// triangle, the colors and the D65 white point; the wavelengths; right of
+// the plot area, the legend.
 #include "plot.h"
 
 #include <algorithm>
@@ -533,7 +533,6 @@ Plot::~Plot() = default;
 
 std::size_t Plot::colors() const { return state_->colors; }
 std::size_t Plot::outside() const { return state_->outside; }
-std::size_t Plot::without_chromaticity() const { return state_->without_chromaticity; }
 bool Plot::density() const { return state_->density; }
 
 void Plot::Add(const PlotPoint &point) {

@@ -71,8 +71,6 @@ public:
     // The colors plotted, and of them those outside the plotted ranges.
     std::size_t colors() const;
     std::size_t outside() const;
-    // The colors left out, without a chromaticity.
-    std::size_t without_chromaticity() const;
     // Whether the colors are drawn as a density rather than as markers.
     bool density() const;
 
