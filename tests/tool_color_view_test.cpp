@@ -453,13 +453,14 @@ TEST(PlotDensity, RingedWhenMostlyInvalid) {
     }
 }
 
+constexpr double kPi = 3.14159265358979323846;
+
 // A color outside the ranges, in a density, is an arrow on the frame that
 // points to the nearest eighth of a turn, its tip on the side (or at the
-// corner) it leaves by: x or y out of range alone, or both, at the
-// boundaries between eighths (22.5 degrees off a diagonal's neighbours).
+// corner) it leaves by: x or y out of range alone, or both, and either side
+// of the boundaries between eighths.
 TEST(PlotDensity, EdgeArrowsPointTheNearestEighth) {
-    constexpr double kPi = 3.14159265358979323846;
-    const auto from_corner = [kPi](double x, double y, double degrees) {
+    const auto from_corner = [](double x, double y, double degrees) {
         return std::pair<double, double>{x + std::cos(degrees * kPi / 180), y + std::sin(degrees * kPi / 180)};
     };
     const struct {
