@@ -5,11 +5,17 @@
 // what scripts and viewers rely on:
 //   - every text line has the same columns, and its first one unescapes to
 //     the line;
+//   - no text line and no note holds a byte a terminal acts on: a control
+//     byte (tab aside), a C1 control, or a byte outside well-formed UTF-8;
 //   - every JSON line is strict JSON, an object with the documented members
-//     in order, whose "input" is the line with non-UTF-8 bytes as U+FFFD;
+//     in order, whose "input" is the line with non-UTF-8 bytes as U+FFFD,
+//     and holds no control character raw either;
 //   - a canonical string reads back as the same numbers (under '.' and ',');
 //   - the note on ignored text agrees with a scan of the string;
-//   - the SVG is well-formed XML.
+//   - the SVG is well-formed XML;
+//   - the traced parse that the explanation reads gives the result and the
+//     record of the descriptor's parse, and its trace names the members the
+//     parse wrote.
 #include <locale.h>
 
 #include <cmath>
@@ -22,6 +28,7 @@
 #include <string_view>
 #include <vector>
 
+#include "XYZ_trace.h"
 #include "diagnosis.h"
 #include "fuzz_support.h"
 #include "plot.h"
@@ -32,9 +39,10 @@ namespace {
 
 using ombel_fuzz::Require;
 
-// The strings the tool reports for the input: one a line, without its
-// newline or a carriage return before it, up to a NUL byte in it.
-std::vector<std::string> InputLines(const std::uint8_t *data, std::size_t size) {
+// The lines the tool reports for the input: one a line, without its
+// newline or a carriage return before it. The module reads each up to a
+// NUL byte in it: `strings` has them so cut.
+std::vector<std::string> InputLines(const std::uint8_t *data, std::size_t size, std::vector<std::string> *strings) {
     std::vector<std::string> lines;
     const std::string_view input(reinterpret_cast<const char *>(data), size);
     std::size_t start = 0;
@@ -45,8 +53,9 @@ std::vector<std::string> InputLines(const std::uint8_t *data, std::size_t size) 
             --end;
         }
         std::string line(input.substr(start, end - start));
-        line.resize(std::strlen(line.c_str()));
         lines.push_back(line);
+        line.resize(std::strlen(line.c_str()));
+        strings->push_back(line);
         start = newline == std::string_view::npos ? input.size() : newline + 1;
     }
     return lines;
@@ -119,6 +128,23 @@ std::string ReplaceNonUtf8(const std::string &text) {
 }
 
 bool IsUtf8(const std::string &text) { return ReplaceNonUtf8(text) == text; }
+
+// Whether `text` could drive a terminal it is shown on: a control byte but
+// tab, a C1 control (U+0080 to U+009F) or bytes outside UTF-8.
+bool DrivesATerminal(std::string_view text) {
+    const std::string copy(text);
+    if (!IsUtf8(copy)) {
+        return true;
+    }
+    for (std::size_t i = 0; i < copy.size(); ++i) {
+        const auto b = static_cast<unsigned char>(copy[i]);
+        const bool c1 = b == 0xC2 && i + 1 < copy.size() && static_cast<unsigned char>(copy[i + 1]) <= 0x9F;
+        if ((b < 0x20 && b != '\t') || b == 0x7F || c1) {
+            return true;
+        }
+    }
+    return false;
+}
 
 void AppendUtf8(std::string &out, unsigned code) {
     if (code < 0x80) {
@@ -656,7 +682,16 @@ std::string Unescape(std::string_view column) {
         }
         Require(i + 1 < column.size(), "a backslash starts an escape");
         const char c = column[++i];
-        Require(c == 't' || c == 'n' || c == 'r' || c == '\\', "only \\t, \\n, \\r and \\\\ are escapes");
+        if (c == 'x') {
+            Require(i + 2 < column.size(), "\\x has two hexadecimal digits");
+            const std::string digits(column.substr(i + 1, 2));
+            Require(digits.find_first_not_of("0123456789abcdef") == std::string::npos,
+                    "\\x has two lower-case hexadecimal digits");
+            out += static_cast<char>(std::strtoul(digits.c_str(), nullptr, 16));
+            i += 2;
+            continue;
+        }
+        Require(c == 't' || c == 'n' || c == 'r' || c == '\\', "only \\t, \\n, \\r, \\\\ and \\xNN are escapes");
         out += c == 't' ? '\t' : c == 'n' ? '\n' : c == 'r' ? '\r' : '\\';
     }
     return out;
@@ -682,7 +717,35 @@ void CheckText(const std::vector<std::string> &inputs, const std::uint8_t *data,
     for (std::size_t i = 0; i < lines.size(); ++i) {
         Require(Count(lines[i], '\t') == columns - 1, "every text line has the same columns");
         Require(lines[i].find('\r') == std::string::npos, "no carriage return ends a line early");
-        Require(Unescape(lines[i].substr(0, lines[i].find('\t'))) == inputs[i], "the first column is the string");
+        Require(Unescape(lines[i].substr(0, lines[i].find('\t'))) == inputs[i], "the first column is the line");
+        std::string shown = lines[i];
+        if (show && color) {
+            // The swatch, the tool's own escape sequence, is the ninth column.
+            std::size_t start = 0;
+            for (int tab = 0; tab < 8; ++tab) {
+                start = shown.find('\t', start) + 1;
+            }
+            shown.erase(start, shown.find('\t', start) - start);
+        }
+        Require(!DrivesATerminal(shown), "no text line holds a byte a terminal acts on");
+    }
+}
+
+// The notes on standard error: the reasons of invalid strings, as
+// --canonical writes them, each on its line and safe on a terminal.
+void CheckNotes(const std::vector<std::string> &strings, const std::uint8_t *data, std::size_t size) {
+    ombel::tool::ReportOptions options;
+    options.canonical = true;
+    const ombel::tool::Batch batch = ReportAll(options, data, size);
+    std::size_t invalid = 0;
+    for (const std::string &string : strings) {
+        OmbelColor color{};
+        invalid += OmbelCIEXYZColorSpace.parse(string.c_str(), &color) == OMBEL_SUCCESS ? 0 : 1;
+    }
+    const std::vector<std::string> notes = OutputLines(batch.notes.View());
+    Require(notes.size() == invalid, "a note for each invalid string");
+    for (const std::string &note : notes) {
+        Require(!DrivesATerminal(note), "no note holds a byte a terminal acts on");
     }
 }
 
@@ -710,8 +773,8 @@ const char *const kJsonMembers[] = {"input", "result",  "format",    "aux",     
 
 bool IsShowMember(std::string_view name) { return name == "x" || name == "y" || name == "sRGB" || name == "inGamut"; }
 
-void CheckJson(const std::vector<std::string> &inputs, const std::uint8_t *data, std::size_t size, bool show,
-               bool canonical_reads_back) {
+void CheckJson(const std::vector<std::string> &inputs, const std::vector<std::string> &strings,
+               const std::uint8_t *data, std::size_t size, bool show, bool canonical_reads_back) {
     ombel::tool::ReportOptions options;
     options.json = true;
     options.show = show;
@@ -733,9 +796,10 @@ void CheckJson(const std::vector<std::string> &inputs, const std::uint8_t *data,
             Require(members[m].name == expected[m], "the documented members, in order");
         }
         Require(members[0].kind == 's' && members[0].text == ReplaceNonUtf8(inputs[i]),
-                "input is the string, with U+FFFD for bytes that are not UTF-8");
+                "input is the line, with U+FFFD for bytes that are not UTF-8");
+        Require(!DrivesATerminal(lines[i]), "no JSON line holds a control character raw");
         Require(members[1].kind == 'n' && (members[1].text == "0" || members[1].text == "1"), "result is 0 or 1");
-        const ombel::tool::ParseTrace trace = ombel::tool::TraceParse(inputs[i].c_str());
+        const ombel::tool::ParseTrace trace = ombel::tool::TraceParse(strings[i].c_str());
         const JsonMember &canonical = members[expected.size() - 5];
         Require((canonical.kind == 's') == trace.all_read(), "a canonical string where the numbers were read");
         if (canonical.kind == 's' && canonical_reads_back) {
@@ -752,7 +816,8 @@ void CheckJson(const std::vector<std::string> &inputs, const std::uint8_t *data,
         }
         const JsonMember &ignored = members[expected.size() - 4];
         if (trace.result == OMBEL_SUCCESS) {
-            const std::size_t offset = IgnoredByScan(inputs[i]);
+            // Past a NUL, the rest of the line is ignored too.
+            const std::size_t offset = IgnoredByScan(strings[i]);
             Require(offset == inputs[i].size()
                         ? ignored.kind == 'z'
                         : ignored.kind == 's' && ignored.text == ReplaceNonUtf8(inputs[i].substr(offset)),
@@ -785,6 +850,37 @@ void CheckPlot(const std::vector<std::string> &inputs, const std::uint8_t *data,
     CheckMarkerTitles(titles, inputs);
 }
 
+// A record whose every byte is `marker`, so that a member the parse did
+// not write still holds it.
+OmbelColor MarkedColor(unsigned char marker) {
+    OmbelColor color;
+    std::memset(&color, marker, sizeof color);
+    return color;
+}
+
+void CheckTracedParse(const std::vector<std::string> &strings) {
+    for (const std::string &input : strings) {
+        const OmbelColor before = MarkedColor(0xA5);
+        OmbelColor parsed = before;
+        OmbelColor traced = before;
+        ombel::xyz::Trace trace;
+        const int result = OmbelCIEXYZColorSpace.parse(input.c_str(), &parsed);
+        Require(ombel::xyz::ParseWithTrace(input.c_str(), &traced, &trace) == result,
+                "the traced parse gives the descriptor's result");
+        Require(std::memcmp(&parsed, &traced, sizeof parsed) == 0, "the traced parse leaves the descriptor's record");
+        for (int i = 0; i < 3; ++i) {
+            const bool untouched =
+                std::memcmp(&traced.components.values[i], &before.components.values[i], sizeof(double)) == 0;
+            // A scan may write the marker's own bits; it never holds them
+            // for a member the trace says no scan wrote.
+            Require(untouched || trace.WrittenBy(i) != ombel::xyz::Scan::kNone,
+                    "a member the trace says no scan wrote is untouched");
+        }
+        Require((trace.numbers != ombel::xyz::Scan::kNone) == (traced.format == OMBEL_FORMAT_CIEXYZ),
+                "format is written exactly when a scan read all three numbers");
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
@@ -799,12 +895,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     ++data;
     --size;
     const locale_t previous = uselocale(ombel_fuzz::Locales()[locale_index]);
-    const std::vector<std::string> inputs = InputLines(data, size);
+    std::vector<std::string> strings;
+    const std::vector<std::string> inputs = InputLines(data, size, &strings);
     CheckText(inputs, data, size, show, color);
+    CheckNotes(strings, data, size);
     // Canonical strings use '.', which a locale with another decimal sign
     // does not read.
-    CheckJson(inputs, data, size, show, locale_index != 2);
-    CheckPlot(inputs, data, size);
+    CheckJson(inputs, strings, data, size, show, locale_index != 2);
+    CheckPlot(strings, data, size);
+    CheckTracedParse(strings);
     uselocale(previous);
     return 0;
 }

@@ -6,51 +6,26 @@
 #include <cerrno>
 #include <cmath>
 #include <limits>
-#include <ostream>
 #include <string>
 #include <vector>
 
+#include "parse_cases.h"
 #include "scan.h"
 #include "test_support.h"
 
 namespace {
 
+using ombel_test::Is;
+using ombel_test::kUntouched;
+using ombel_test::ParseCase;
+using ombel_test::Rejected;
 using ombel_test::ScopedLocale;
 using ombel_test::SentinelColor;
 using ombel_test::Spec;
-
-// What a parse leaves in one component: its old value, or a number.
-struct Member {
-    bool untouched;
-    double value;
-};
-constexpr Member kUntouched{true, 0.0};
-constexpr Member Is(double value) { return Member{false, value}; }
+using ombel_test::Typical;
 
 constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
-
-struct ParseCase {
-    std::string what;
-    const char *locale;
-    std::string spec;
-    int result;
-    Member x, y, z;
-    bool format_written; // format 1 and aux 0; otherwise both untouched
-};
-
-std::ostream &operator<<(std::ostream &out, const ParseCase &c) {
-    return out << c.what << " [" << c.locale << "] \"" << c.spec << "\"";
-}
-
-// A parse that fails before any number is stored.
-ParseCase Rejected(std::string what, const char *locale, std::string spec) {
-    return ParseCase{std::move(what), locale, std::move(spec), 0, kUntouched, kUntouched, kUntouched, false};
-}
-
-ParseCase Typical(std::string what, const char *locale, std::string spec) {
-    return ParseCase{std::move(what), locale, std::move(spec), 1, Is(0.25), Is(0.5), Is(0.75), true};
-}
 
 const char kC[] = "C";
 const char kDe[] = "de_DE.UTF-8";
@@ -105,10 +80,6 @@ std::vector<ParseCase> LocaleIndependentCases(const char *locale) {
     std::vector<ParseCase> cases = {
         Typical("text after the third number", locale, Spec(":0.25/0.5/0.75 and more text")),
         Typical("white space before each number", locale, Spec(": 0.25/ 0.5/\t0.75")),
-        Typical("empty leading part", locale, typical),
-        Rejected("one character more than the prefix", locale, prefix + "X:0.25/0.5/0.75"),
-        Rejected("a space before the prefix", locale, " " + prefix + typical),
-        Rejected("no colon", locale, prefix + "0.25/0.5/0.75"),
         Rejected("no colon, empty string", locale, ""),
         Rejected("nothing after the colon", locale, prefix + ":"),
         Rejected("only white space after the colon", locale, prefix + ":  \t"),
@@ -119,8 +90,6 @@ std::vector<ParseCase> LocaleIndependentCases(const char *locale) {
         Rejected("incomplete NaN", locale, prefix + ":nan(/0/0"),
         Rejected("incomplete infinity", locale, prefix + ":infin/0/0"),
         Rejected("a sign alone", locale, prefix + ":-/0/0"),
-        Rejected("the first colon ends the leading part", locale,
-                 prefix.substr(0, 3) + ":" + prefix.substr(3) + ":0/0/0"),
         {"Y above the range", locale, Spec(":0.25/1.5/0.75"), 0, Is(0.25), Is(1.5), Is(0.75), true},
         {"Y below the range", locale, Spec(":0/-0.5/0"), 0, Is(0.0), Is(-0.5), Is(0.0), true},
         {"Y not a number passes", locale, Spec(":0/nan/0"), 1, Is(0.0), Is(kNan), Is(0.0), true},
@@ -130,19 +99,8 @@ std::vector<ParseCase> LocaleIndependentCases(const char *locale) {
         {"a colon in the value part is just text after it", locale, Spec(":0/1/0:junk"), 1, Is(0.0), Is(1.0), Is(0.0),
          true},
     };
-    // Every leading portion of the prefix passes, the empty one included.
-    for (std::size_t length = 0; length < prefix.size(); ++length) {
-        cases.push_back(Typical("leading portion of the prefix", locale, prefix.substr(0, length) + typical));
-    }
-    // Case matters, letter by letter.
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(prefix[i]);
-        if (std::isalpha(c)) {
-            std::string other = prefix;
-            other[i] = static_cast<char>(std::islower(c) ? std::toupper(c) : std::tolower(c));
-            cases.push_back(Rejected("prefix with a letter in the other case", locale, other + typical));
-        }
-    }
+    const std::vector<ParseCase> prefix_cases = ombel_test::PrefixCases(locale, typical);
+    cases.insert(cases.end(), prefix_cases.begin(), prefix_cases.end());
     return cases;
 }
 
@@ -155,54 +113,9 @@ std::vector<ParseCase> AllCases() {
     return cases;
 }
 
-void ExpectMember(const char *name, const Member &expected, double actual, double before) {
-    if (expected.untouched) {
-        EXPECT_EQ(ombel_test::Bits(actual), ombel_test::Bits(before))
-            << name << " should be untouched, holds " << actual;
-    } else if (std::isnan(expected.value)) {
-        EXPECT_TRUE(std::isnan(actual)) << name << " holds " << actual;
-    } else {
-        EXPECT_EQ(actual, expected.value) << name;
-    }
-}
-
-// Checks what a parse left in the record against the case.
-void ExpectRecord(const ParseCase &c, const OmbelColor &color, const OmbelColor &before) {
-    ExpectMember("X", c.x, color.components.XYZ.X, before.components.XYZ.X);
-    ExpectMember("Y", c.y, color.components.XYZ.Y, before.components.XYZ.Y);
-    ExpectMember("Z", c.z, color.components.XYZ.Z, before.components.XYZ.Z);
-    EXPECT_EQ(ombel_test::Bits(ombel_test::FourthComponent(color)),
-              ombel_test::Bits(ombel_test::FourthComponent(before)))
-        << "the fourth component was touched";
-    if (c.format_written) {
-        EXPECT_EQ(color.format, OMBEL_FORMAT_CIEXYZ);
-        EXPECT_EQ(color.aux, 0u);
-    } else {
-        EXPECT_EQ(color.format, before.format) << "format written on a failed scan";
-        EXPECT_EQ(color.aux, before.aux) << "aux written on a failed scan";
-    }
-}
-
 class ParserTest : public testing::TestWithParam<ParseCase> {};
 
-TEST_P(ParserTest, ResultAndRecord) {
-    const ParseCase &c = GetParam();
-    ScopedLocale locale(c.locale);
-    ASSERT_TRUE(locale.ok());
-    const OmbelColor before = SentinelColor();
-    OmbelColor color = before;
-    const std::string original = c.spec;
-
-    ombel_test::ResetStrdupCalls();
-    EXPECT_EQ(OmbelCIEXYZColorSpace.parse(c.spec.c_str(), &color), c.result);
-    const int copies = ombel_test::StrdupCalls();
-    ExpectRecord(c, color, before);
-    EXPECT_EQ(c.spec, original) << "the string was written to";
-    EXPECT_LE(copies, 1) << "more than one copy of the string";
-    if (c.result == 1 && c.format_written) {
-        EXPECT_EQ(_OmbelCIEXYZ_ValidSpec(&color), 1);
-    }
-}
+TEST_P(ParserTest, ResultAndRecord) { ombel_test::ExpectParse(GetParam()); }
 
 // The same rows with the copy failing: a row that needs the copy fails with
 // the record as the direct scan alone left it; any other row is unaffected.
@@ -221,7 +134,7 @@ TEST_P(ParserTest, CopyFailing) {
 
     if (!needed_copy) {
         EXPECT_EQ(result, c.result);
-        ExpectRecord(c, color, before);
+        ombel_test::ExpectRecord(c, color, before);
         return;
     }
     EXPECT_EQ(result, 0);

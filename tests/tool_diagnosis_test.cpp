@@ -109,6 +109,30 @@ TEST(ToolDiagnosis, CopyThatCannotBeMade) {
     EXPECT_STREQ(ombel::tool::ReasonCode(diagnosis.reason), "copy-failed");
 }
 
+// When the exchange changes nothing before where both scans stop, one
+// sentence tells of both.
+TEST(ToolDiagnosis, ScansThatStopAlikeAreToldOnce) {
+    const struct {
+        std::string spec;
+        const char *message;
+    } cases[] = {
+        {Spec(":1e/0/0"),
+         "read 0 of 3 numbers; the direct scan and the copy with '.' and ',' exchanged both read 0, stopped at byte 9 "
+         "('/'): the first number: the exponent has no digits"},
+        {Spec(":0/0/"),
+         "read 2 of 3 numbers; the direct scan and the copy with '.' and ',' exchanged both read 2, stopped at byte "
+         "11 (the end of the string): the third number: the string ends where it should begin"},
+        {Spec(":0.25/0.5"),
+         "read 2 of 3 numbers; the direct scan read 2, stopped at byte 15 (the end of the string): the string ends "
+         "after the second number; the copy with '.' and ',' exchanged read 1, stopped at byte 8 (','): the first "
+         "number ends at ',', a decimal sign the locale does not use"},
+    };
+    for (const auto &c : cases) {
+        const ParseTrace trace = TraceParse(c.spec.c_str());
+        EXPECT_EQ(Diagnose(c.spec.c_str(), trace.color).message, c.message);
+    }
+}
+
 // A member the parse wrote counts as written even when it holds the trace's
 // first marker (glibc's strtod puts the payload of "nan(0x...)" in the
 // fraction): only a member left untouched by both parses is untouched.

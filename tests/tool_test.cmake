@@ -143,14 +143,29 @@ CIEXYZ:0/1/0 and more${tab}valid${tab}0${tab}1${tab}0${tab}ignored: \" and more\
     expect_json_member("output numbers stay locale-free" "${lines}" X "0.25")
     expect_json_member("output numbers stay locale-free" "${lines}" x "0.1429")
 elseif(CASE STREQUAL "unknown-locale")
+    # A name that no locale source has does not exist; one whose source is
+    # there can be compiled, and the message says how. Without the sources
+    # (no locales package) every name gets the how-to.
+    set(sources /usr/share/i18n/locales)
     run_tool(ARGS --locale xx_NOWHERE "CIEXYZ:0/0/0")
     expect("exit status" "${status}" "2")
     expect("nothing parsed" "${out}" "")
-    expect_match("message" "${err}" "locale 'xx_NOWHERE' is not installed; 'locale -a' lists the installed ones")
-    run_tool(ARGS --locale xx_NOWHERE.UTF-8 "CIEXYZ:0/0/0")
-    expect_match("how to get one, as root" "${err}" "'xx_NOWHERE.UTF-8 UTF-8' to /etc/locale.gen and run locale-gen")
-    expect_match("how to get one, without root" "${err}"
-        "mkdir -p DIR && localedef -i xx_NOWHERE -f UTF-8 DIR/xx_NOWHERE.UTF-8, then run with LOCPATH=DIR")
+    if(EXISTS ${sources})
+        expect("no such locale" "${err}" "ombel-parse: no locale 'xx_NOWHERE' exists: it is not installed, and \
+${sources} holds no source for it. 'locale -a' lists the installed locales, 'ls ${sources}' their sources.\n")
+    endif()
+    if(EXISTS ${sources}/fr_FR OR NOT EXISTS ${sources})
+        # LOCPATH names the build's own locales alone, which fr_FR is not.
+        run_tool(ARGS --locale fr_FR.UTF-8 "CIEXYZ:0/0/0")
+        expect_match("message" "${err}" "locale 'fr_FR.UTF-8' is not installed; 'locale -a' lists the installed ones")
+        expect_match("how to get one, as root" "${err}" "'fr_FR.UTF-8 UTF-8' to /etc/locale.gen and run locale-gen")
+        expect_match("how to get one, without root" "${err}"
+            "mkdir -p DIR && localedef -i fr_FR -f UTF-8 DIR/fr_FR.UTF-8, then run with LOCPATH=DIR")
+    endif()
+    # A name is shown as the text column shows strings.
+    run_tool(ARGS --locale "xx${escape_character}YY" "CIEXYZ:0/0/0")
+    expect_match("an escaped name" "${err}" "locale 'xx\\\\x1bYY'")
+    expect_no_match("no raw escape" "${err}" "${escape_character}")
     # Only the numeric locale matters: no warning when --locale replaces an
     # unknown environment's locale, or when only LC_CTYPE is unknown.
     set(ENV{LC_ALL} xx_NOWHERE.UTF-8)
@@ -210,7 +225,12 @@ elseif(CASE STREQUAL "usage")
         "--json=yes|option '--json' doesn't allow an argument"
         "--plot=|the file name for --plot is empty"
         "--locale=|the locale name for --locale is empty"
-        "--threads=+3|--threads takes a number from 1 to 256, not '\\+3'")
+        "--threads=+3|--threads takes a number from 1 to 256, not '\\+3'"
+        # An argument quoted in a message is escaped as the text column is.
+        "--${escape_character}x|unrecognized option '--\\\\x1bx'"
+        "-${escape_character}|invalid option -- '\\\\x1b'"
+        "--c=${escape_character}|option '--c=\\\\x1b' is ambiguous"
+        "--threads=${escape_character}|--threads takes a number from 1 to 256, not '\\\\x1b'")
     foreach(row IN LISTS errors)
         string(REPLACE "|" ";" fields "${row}")
         list(GET fields -1 message)
@@ -218,6 +238,7 @@ elseif(CASE STREQUAL "usage")
         run_tool(ARGS ${fields})
         expect("${row}: exit status" "${status}" "2")
         expect_match("${row}" "${err}" "^ombel-parse: .*${message}.*\nTry 'ombel-parse --help'")
+        expect_no_match("${row}: no raw escape" "${err}" "${escape_character}")
     endforeach()
     # Short options, abbreviations and "--" before a string that looks like
     # an option.
@@ -321,8 +342,11 @@ CIEXYZ:0/0.5${tab}invalid${tab}0${tab}0${tab}-${tab}-${tab}-${tab}-${tab}scan-fa
         # 8-bit colors as CSS Color 4 converts them come back in gamut.
         "CIEXYZ:0.7699751386498374/0.9278076846392663/0.13852559851021778|0.4193|0.5053|#ffff00|ON"
         "CIEXYZ:0.41239079926595934/0.21263900587151027/0.01933081871559182|0.6400|0.3300|#ff0000|ON"
-        # The white of the tabulated D65 spectrum is 0.00016 past red's top.
-        "CIEXYZ:0.95047/1/1.08883|0.3127|0.3290|#ffffff|OFF"
+        # The white and red as tables print them miss 255 and 0 by less than
+        # half a step: the 8-bit value needs no clipping, so in gamut.
+        "CIEXYZ:0.95047/1/1.08883|0.3127|0.3290|#ffffff|ON"
+        "CIEXYZ:0.4124564/0.2126729/0.0193339|0.6400|0.3300|#ff0000|ON"
+        "CIEXYZ:0.1/0.8/0.1|0.1000|0.8000|#00ff00|OFF"
         # X + Y + Z overflows; far-off coordinates, to four decimals and as
         # powers of ten past 1e15.
         "CIEXYZ:1e308/0/1e308|0.5000|0.0000|#ff00ff|OFF"
@@ -375,6 +399,32 @@ elseif(CASE STREQUAL "color")
     run_tool(ARGS --json --show --color=always CIEXYZ:0.4124/0.2126/0.0193)
     expect_no_match("JSON has no color" "${out}" "${escape}")
 elseif(CASE STREQUAL "plot")
+    # What standard error says of a plot, whole: one line for the colors
+    # without a chromaticity, with their count, the first (as a text column)
+    # and why; one for no color to plot, which still writes the diagram.
+    set(svg ${WORK_DIR}/summary.svg)
+    function(expect_summary what input status_wanted err_wanted)
+        file(REMOVE ${svg})
+        run_tool(ARGS --plot ${svg} INPUT "${input}")
+        expect("${what}: exit status" "${status}" "${status_wanted}")
+        expect("${what}: standard error" "${err}" "${err_wanted}")
+        if(NOT EXISTS ${svg})
+            message(FATAL_ERROR "${what}: no diagram written")
+        endif()
+    endfunction()
+    set(none "ombel-parse: no color to plot: no string had its three numbers read and a chromaticity; the diagram is drawn without colors\n")
+    set(left_out "; left out of the plot\n")
+    expect_summary("nothing read" "bad\n" 1 "${none}")
+    expect_summary("no input" "" 0 "${none}")
+    expect_summary("one black, escaped" "CIEXYZ:0/0/0${tab}note\nCIEXYZ:0.3/0.3/0.3\n" 0
+        "ombel-parse: CIEXYZ:0/0/0\\tnote has no chromaticity (X + Y + Z is 0)${left_out}")
+    expect_summary("many, one line" "CIEXYZ:0/0/0\nCIEXYZ:inf/0/0\nCIEXYZ:0/0/0.0\nCIEXYZ:-1/0.5/0.1\nCIEXYZ:0.3/0.3/0.3\n" 0
+        "ombel-parse: 3 colors have no chromaticity, the first CIEXYZ:0/0/0 (X + Y + Z is 0)${left_out}ombel-parse: 1 of 2 plotted colors lie outside x 0 to 0.8, y 0 to 0.9: drawn as arrows on the frame\n")
+    expect_summary("not finite" "CIEXYZ:nan/0/0\n" 0
+        "ombel-parse: CIEXYZ:nan/0/0 has no chromaticity (a member is not finite)${left_out}${none}")
+    expect_summary("tiny sum" "CIEXYZ:1/-1/1e-310\n" 1
+        "ombel-parse: CIEXYZ:1/-1/1e-310 has no chromaticity (X + Y + Z is tiny beside the members)${left_out}${none}")
+
     if(NOT RSVG_CONVERT OR NOT PYTHON)
         message(STATUS "SKIPPED: rsvg-convert (librsvg2-bin) and python3 are needed to look at the plot")
         return()
@@ -506,6 +556,95 @@ elseif(CASE STREQUAL "streaming")
         RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
     expect("streaming (${err})" "${status}" "0")
     expect("the lines" "${out}" "CIEXYZ:0.1/0.2/0.3${tab}valid${tab}0.1${tab}0.2${tab}0.3${tab}\nbad${tab}invalid${tab}-${tab}-${tab}-${tab}no-colon: no ':' follows a leading part\n")
+elseif(CASE STREQUAL "terminal")
+    # Hostile lines on a pseudo-terminal, in every mode that shows input
+    # (the plot on standard output too, whose titles quote the strings):
+    # no raw ESC and no C1 control (alone or in UTF-8) reaches it. The
+    # lines hold no other byte from 0x80 to 0x9F, so none may appear.
+    if(NOT SCRIPT)
+        message(STATUS "SKIPPED: no 'script' to make a pseudo-terminal")
+        return()
+    endif()
+    # printf's format: one line each, octal escapes for the bytes.
+    set(format "")
+    string(APPEND format "CIEXYZ:0/0.5/0\\033[31mRED\\n")             # CSI, after the numbers
+    string(APPEND format "\\033]0;pwned\\007CIEXYZ:0/1/0\\n")        # OSC ended by BEL
+    string(APPEND format "CIEXYZ:0/2/0\\033]0;pwned\\033\\\\\\n")  # OSC ended by ST
+    string(APPEND format "CIEXYZ:0/\\302\\23331m/0\\n")                # C1 CSI as UTF-8
+    string(APPEND format "CIEXYZ:\\23331m0/1/0\\n")                     # a lone 0x9B
+    string(APPEND format "CIEXYZ:0/1/0\\177\\033[2J\\n")               # DEL
+    string(APPEND format "CIEXYZ:0/0.\\000\\033[2J/0\\n")              # NUL, then CSI
+    string(APPEND format "CIEXYZ:0/1/0 \\303\\251\\331\\253\\n")    # printable UTF-8
+    set(hostile ${WORK_DIR}/hostile.in)
+    execute_process(COMMAND printf "${format}" OUTPUT_FILE ${hostile} RESULT_VARIABLE printed)
+    expect("printf writes the lines" "${printed}" "0")
+    string(ASCII 195 169 e_acute)
+    foreach(mode IN ITEMS "" "--show --color=never" "--canonical" "--json" "--plot -")
+        separate_arguments(args UNIX_COMMAND "${mode}")
+        run_on_terminal(${args} < ${hostile})
+        expect_match("[${mode}] the tool ran" "${out}" "CIEXYZ:")
+        string(FIND "${out}" "${escape_character}" at)
+        expect("[${mode}] no raw ESC" "${at}" "-1")
+        foreach(code RANGE 128 159)
+            string(ASCII ${code} byte)
+            string(FIND "${out}" "${byte}" at)
+            expect("[${mode}] no raw byte ${code}" "${at}" "-1")
+        endforeach()
+        if(mode STREQUAL "")
+            expect_match("printable UTF-8 passes" "${out}" "${e_acute}")
+            expect_match("an escaped CSI" "${out}" "ignored: \"\\\\x1b\\[31mRED\"")
+            expect_match("a NUL shown" "${out}" "CIEXYZ:0/0\\.\\\\x00\\\\x1b\\[2J/0\tinvalid")
+        endif()
+    endforeach()
+elseif(CASE STREQUAL "quiet")
+    # -q prints nothing, whatever else is asked; the exit status tells.
+    # "options|exit status", each with a valid and, but for the first, an
+    # invalid string.
+    set(svg ${WORK_DIR}/quiet.svg)
+    set(rows "-q|0" "--quiet|1" "-q --json --show|1" "-q --canonical|1" "-q --plot -|1" "-q --plot ${svg}|1")
+    foreach(row IN LISTS rows)
+        string(REPLACE "|" ";" fields "${row}")
+        list(GET fields 0 options)
+        list(GET fields 1 expected_status)
+        separate_arguments(options UNIX_COMMAND "${options}")
+        set(strings CIEXYZ:0/0.5/0 CIEXYZ:0/0/0)
+        if(NOT expected_status STREQUAL "0")
+            list(APPEND strings bad)
+        endif()
+        file(REMOVE ${svg})
+        run_tool(INPUT "CIEXYZ:0/1/0\n" ARGS ${options} ${strings} -)
+        expect("[${row}] exit status" "${status}" "${expected_status}")
+        expect("[${row}] nothing on standard output" "${out}" "")
+        expect("[${row}] nothing on standard error" "${err}" "")
+    endforeach()
+    # --plot FILE.svg is still written.
+    file(READ ${svg} text)
+    expect_match("the plot is written" "${text}" "</svg>")
+    # Errors still say what went wrong.
+    run_tool(ARGS -q --threads 0 CIEXYZ:0/0/0)
+    expect("usage error" "${status}" "2")
+    expect_match("usage error" "${err}" "--threads takes a number")
+elseif(CASE STREQUAL "memory")
+    # A line larger than the memory the tool may use: the answers before it,
+    # then which line and why, status 2. Where a memory limit cannot work
+    # (under a sanitizer, valgrind or an emulator, which reserve far more),
+    # the tool fails on a short line too, and the case is skipped.
+    find_program(sh sh REQUIRED)
+    string(JOIN " " tool ${EMULATOR} ${TOOL})
+    set(limit "ulimit -v 400000")
+    execute_process(COMMAND ${sh} -c "${limit} && echo CIEXYZ:0/1/0 | ${tool}"
+        RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    if(NOT status STREQUAL "0")
+        message(STATUS "SKIPPED: the tool does not run under '${limit}' here: ${err}")
+        return()
+    endif()
+    execute_process(COMMAND ${sh} -c "${limit} && { printf 'CIEXYZ:0/0.5/0\\nbad\\n'; \
+head -c 1000000000 /dev/zero | tr '\\0' 7; printf '\\nCIEXYZ:0/1/0\\n'; } | ${tool}"
+        RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    expect("exit status" "${status}" "2")
+    expect("the answers before the line" "${out}" "CIEXYZ:0/0.5/0${tab}valid${tab}0${tab}0.5${tab}0${tab}
+bad${tab}invalid${tab}-${tab}-${tab}-${tab}no-colon: no ':' follows a leading part\n")
+    expect("which line and why" "${err}" "ombel-parse: line 3: memory exhausted\n")
 elseif(CASE STREQUAL "canonical")
     # The canonical form of each string whose numbers were read, Y out of
     # range included; the reasons of invalid strings on standard error.

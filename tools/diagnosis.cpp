@@ -173,8 +173,14 @@ Diagnosis ExplainScans(const char *spec, std::size_t values_index) {
     }
     const bool exchanged_went_further = exchanged.converted > direct.converted;
     const int most = exchanged_went_further ? exchanged.converted : direct.converted;
-    std::string message = "read " + std::to_string(most) + " of 3 numbers; the direct scan " + Describe(direct, spec) +
-                          "; the copy with '.' and ',' exchanged " + Describe(exchanged, copy.c_str());
+    const std::string direct_stop = Describe(direct, spec);
+    const std::string exchanged_stop = Describe(exchanged, copy.c_str());
+    std::string message = "read " + std::to_string(most) + " of 3 numbers; ";
+    // Where the exchange changed nothing before the stop, both scans end
+    // alike: one sentence for both.
+    message += direct_stop == exchanged_stop
+                   ? "the direct scan and the copy with '.' and ',' exchanged both " + direct_stop
+                   : "the direct scan " + direct_stop + "; the copy with '.' and ',' exchanged " + exchanged_stop;
     const char *const values = spec + values_index;
     if (std::strchr(values, '.') != nullptr && std::strchr(values, ',') != nullptr) {
         message += "; the numbers mix '.' and ',' as decimal signs";

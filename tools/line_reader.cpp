@@ -29,9 +29,13 @@ bool ChunkReader::Next(char **begin, char **end) {
             break;
         }
     }
-    const char *last_newline = nullptr;
-    while ((last_newline = static_cast<const char *>(memrchr(buffer_.data(), '\n', filled_))) == nullptr && !at_end_) {
-        Read(); // a line longer than a chunk
+    const char *last_newline = static_cast<const char *>(memrchr(buffer_.data(), '\n', filled_));
+    while (last_newline == nullptr && !at_end_) {
+        // A line longer than a chunk: only what each read adds is searched,
+        // so that a long line from a pipe costs time in step with its length.
+        const std::size_t before = filled_;
+        Read();
+        last_newline = static_cast<const char *>(memrchr(buffer_.data() + before, '\n', filled_ - before));
     }
     taken_ = at_end_ ? filled_ : static_cast<std::size_t>(last_newline + 1 - buffer_.data());
     *begin = buffer_.data();

@@ -5,7 +5,7 @@
 //
 // Strings come from the arguments, or one per line from standard input when
 // there are none or one is "-". Exit status: 0 when every string is valid, 1
-// when any is not, 2 on a usage or I/O error.
+// when any is not, 2 on a usage or I/O error or when memory runs out.
 
 #include <getopt.h>
 #include <unistd.h>
@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,6 +30,7 @@
 namespace {
 
 using ombel::tool::Batch;
+using ombel::tool::EscapedText;
 using ombel::tool::NulTerminated;
 using ombel::tool::Reporter;
 
@@ -38,8 +40,8 @@ constexpr int kExitTrouble = 2;
 
 const char kUsage[] =
     "usage: ombel-parse [-j|--json] [-s|--show] [--color[=WHEN]] [-c|--canonical]\n"
-    "                   [-p|--plot FILE.svg] [-l|--locale NAME] [-t|--threads N]\n"
-    "                   [--] [COLOR...]\n"
+    "                   [-q|--quiet] [-p|--plot FILE.svg] [-l|--locale NAME]\n"
+    "                   [-t|--threads N] [--] [COLOR...]\n"
     "\n"
     "Parses each CIE XYZ color string (PREFIX:X/Y/Z) and prints one line for\n"
     "it: the string, its verdict (valid or invalid), X, Y and Z ('-' for a\n"
@@ -59,6 +61,9 @@ const char kUsage[] =
     "                       shortest numbers that read back, with '.'; the\n"
     "                       reasons of invalid strings go to standard error\n"
     "                       (with --json: a \"canonical\" member)\n"
+    "  -q, --quiet          print nothing, not even the reasons: the exit status\n"
+    "                       alone tells; wins over --json, --show, --canonical\n"
+    "                       and --plot -, while --plot FILE.svg is still written\n"
     "  -p, --plot FILE.svg  draw the colors on the CIE 1931 xy chromaticity\n"
     "                       diagram, as SVG; '-' writes it to standard output\n"
     "                       in place of the lines\n"
@@ -76,7 +81,7 @@ const char kUsage[] =
     "copy-failed, y-out-of-range. See ombel-parse(1).\n"
     "\n"
     "Exit status: 0 when every string is valid, 1 when any is not, 2 on a\n"
-    "usage or I/O error.\n";
+    "usage or I/O error or when memory runs out.\n";
 
 enum class ColorWhen : std::uint8_t { kAuto, kAlways, kNever };
 
@@ -87,6 +92,7 @@ struct Options {
     bool json = false;
     bool show = false;
     bool canonical = false;
+    bool quiet = false;
     ColorWhen color = ColorWhen::kAuto;
     const char *locale = nullptr;
     const char *plot_path = nullptr;
@@ -130,6 +136,7 @@ const option kLongOptions[] = {
     {"show", no_argument, nullptr, 's'},
     {"color", optional_argument, nullptr, kColorOption},
     {"canonical", no_argument, nullptr, 'c'},
+    {"quiet", no_argument, nullptr, 'q'},
     {"plot", required_argument, nullptr, 'p'},
     {"locale", required_argument, nullptr, 'l'},
     {"threads", required_argument, nullptr, 't'},
@@ -138,16 +145,49 @@ const option kLongOptions[] = {
     {nullptr, 0, nullptr, 0},
 };
 
+constexpr const char kShortOptions[] = "jscqp:l:t:hV";
+
+// What getopt_long, whose own messages would quote the argument raw, found
+// wrong when it returned '?' with `problem_option` in optopt, after reading
+// `element`.
+std::string OptionProblem(int problem_option, const std::string &element) {
+    if (problem_option != 0 && std::strchr(kShortOptions, problem_option) == nullptr) {
+        return "invalid option -- '" + EscapedText(std::string(1, static_cast<char>(problem_option))) + "'";
+    }
+    const bool long_form = element.compare(0, 2, "--") == 0;
+    if (problem_option != 0 && !long_form) {
+        return std::string("option requires an argument -- '") + static_cast<char>(problem_option) + "'";
+    }
+    // A long option: known, with an argument too many or too few; or
+    // unknown, as no option's name or a leading part of several.
+    const std::string name = element.substr(2, element.find('=') - 2);
+    std::string matches;
+    int count = 0;
+    for (const option &candidate : kLongOptions) {
+        if (candidate.name == nullptr) {
+            continue;
+        }
+        if (problem_option != 0 && candidate.val == problem_option) {
+            return std::string("option '--") + candidate.name +
+                   (candidate.has_arg == no_argument ? "' doesn't allow an argument" : "' requires an argument");
+        }
+        if (std::strncmp(candidate.name, name.c_str(), name.size()) == 0) {
+            matches += std::string(" '--") + candidate.name + "'";
+            ++count;
+        }
+    }
+    if (count > 1) {
+        return "option '" + EscapedText(element) + "' is ambiguous; possibilities:" + matches;
+    }
+    return "unrecognized option '" + EscapedText(element) + "'";
+}
+
 // Fills *options from argv; returns -1 to go on, or the exit status.
 int ReadOptions(int argc, char **argv, Options *options) {
-    // getopt_long names the program after argv[0] in its messages; a copy
-    // that holds the plain name makes them say "ombel-parse:" as the tool's
-    // own messages do, however the tool was started.
     std::vector<char *> args(argv, argv + argc + 1);
-    char program[] = "ombel-parse";
-    args[0] = program;
+    opterr = 0; // the tool says what is wrong, with the argument escaped
     for (;;) {
-        const int option = getopt_long(argc, args.data(), "jscp:l:t:hV", kLongOptions, nullptr);
+        const int option = getopt_long(argc, args.data(), kShortOptions, kLongOptions, nullptr);
         if (option == -1) {
             break;
         }
@@ -162,6 +202,9 @@ int ReadOptions(int argc, char **argv, Options *options) {
             case 'c':
                 options->canonical = true;
                 break;
+            case 'q':
+                options->quiet = true;
+                break;
             case kColorOption:
                 if (optarg == nullptr || value == "always") {
                     options->color = ColorWhen::kAlways;
@@ -170,7 +213,7 @@ int ReadOptions(int argc, char **argv, Options *options) {
                 } else if (value == "never") {
                     options->color = ColorWhen::kNever;
                 } else {
-                    return UsageError("--color takes auto, always or never, not '" + value + "'");
+                    return UsageError("--color takes auto, always or never, not '" + EscapedText(value) + "'");
                 }
                 break;
             case 'p':
@@ -191,7 +234,7 @@ int ReadOptions(int argc, char **argv, Options *options) {
                 const unsigned long threads = std::strtoul(value.c_str(), &end, 10);
                 const bool starts_with_digit = !value.empty() && value[0] >= '0' && value[0] <= '9';
                 if (!starts_with_digit || *end != '\0' || threads < 1 || threads > 256) {
-                    return UsageError("--threads takes a number from 1 to 256, not '" + value + "'");
+                    return UsageError("--threads takes a number from 1 to 256, not '" + EscapedText(value) + "'");
                 }
                 options->threads = static_cast<unsigned>(threads);
                 break;
@@ -200,9 +243,8 @@ int ReadOptions(int argc, char **argv, Options *options) {
                 return PrintAndExit(kUsage);
             case 'V':
                 return PrintVersion();
-            default: // getopt_long has said what is wrong
-                std::fputs("Try 'ombel-parse --help' for more information.\n", stderr);
-                return kExitTrouble;
+            default:
+                return UsageError(OptionProblem(optopt, args[static_cast<std::size_t>(optind) - 1]));
         }
     }
     options->colors.assign(args.begin() + optind, args.begin() + argc);
@@ -239,18 +281,36 @@ const char *EnvironmentNumericLocale() {
     return "C";
 }
 
+// Where Debian's locales package keeps the sources that localedef compiles.
+constexpr const char kLocaleSources[] = "/usr/share/i18n/locales";
+
+// The source a locale name such as de_DE.UTF-8 or sr_RS.UTF-8@latin is
+// compiled from: de_DE, sr_RS@latin.
+std::string LocaleSource(const std::string &name) {
+    const std::size_t dot = name.find('.');
+    const std::size_t at = name.find('@');
+    const std::string modifier = at == std::string::npos ? "" : name.substr(at);
+    return name.substr(0, std::min(dot, at)) + modifier;
+}
+
+// Whether the sources are there and none of them is `source`: then no such
+// locale can be had. Without the sources nothing is known.
+bool HasNoSource(const std::string &source) {
+    const bool plain_name = !source.empty() && source.find('/') == std::string::npos && source[0] != '.';
+    return access(kLocaleSources, F_OK) == 0 &&
+           (!plain_name || access((std::string(kLocaleSources) + "/" + source).c_str(), F_OK) != 0);
+}
+
 // How to get a locale that is not installed, for a name such as
 // de_DE.UTF-8 or sr_RS.UTF-8@latin.
 std::string HowToInstall(const std::string &name) {
     const std::size_t dot = name.find('.');
     const std::size_t at = name.find('@');
-    const std::string base = name.substr(0, std::min(dot, at));
-    const std::string modifier = at == std::string::npos ? "" : name.substr(at);
     const std::string charset = dot == std::string::npos || dot > at ? "UTF-8" : name.substr(dot + 1, at - dot - 1);
     return "  as root: add the line '" + name + " " + charset +
            "' to /etc/locale.gen and run locale-gen;\n"
            "  without root: mkdir -p DIR && localedef -i " +
-           base + modifier + " -f " + charset + " DIR/" + name + ", then run with LOCPATH=DIR\n";
+           LocaleSource(name) + " -f " + charset + " DIR/" + name + ", then run with LOCPATH=DIR\n";
 }
 
 // Only the numeric locale changes what the tool reads, so only a numeric
@@ -260,39 +320,58 @@ bool SetLocales(const char *locale) {
     std::setlocale(LC_ALL, ""); // fails as a whole for one unknown category
     if (locale != nullptr) {
         if (std::setlocale(LC_NUMERIC, locale) == nullptr) {
-            std::fprintf(stderr,
-                         "ombel-parse: locale '%s' is not installed; 'locale -a' lists the installed ones. "
-                         "To get it:\n%s",
-                         locale, HowToInstall(locale).c_str());
+            const std::string name = EscapedText(locale);
+            if (HasNoSource(LocaleSource(locale))) {
+                std::fprintf(stderr,
+                             "ombel-parse: no locale '%s' exists: it is not installed, and %s holds no source for "
+                             "it. 'locale -a' lists the installed locales, 'ls %s' their sources.\n",
+                             name.c_str(), kLocaleSources, kLocaleSources);
+            } else {
+                std::fprintf(stderr,
+                             "ombel-parse: locale '%s' is not installed; 'locale -a' lists the installed ones. "
+                             "To get it:\n%s",
+                             name.c_str(), HowToInstall(name).c_str());
+            }
             return false;
         }
     } else if (std::setlocale(LC_NUMERIC, "") == nullptr) {
         std::fprintf(stderr,
                      "ombel-parse: warning: the environment's numeric locale '%s' is not available; "
                      "numbers are read under the C locale\n",
-                     EnvironmentNumericLocale());
+                     EscapedText(EnvironmentNumericLocale()).c_str());
     }
     return true;
 }
 
 // Where the batches go: their lines to standard output, their notes to
 // standard error, their points to the plot, in input order.
+// Once memory has run out for a string, the batches after it are dropped.
 class Sink {
 public:
     void Take(Batch &batch) {
-        if (!write_failed_ && !batch.out.WriteTo(stdout)) {
-            write_failed_ = true;
-            write_error_ = errno;
+        if (!memory_exhausted_) {
+            if (!write_failed_ && !batch.out.WriteTo(stdout)) {
+                write_failed_ = true;
+                write_error_ = errno;
+            }
+            batch.notes.WriteTo(stderr);
+            for (const ombel::tool::PlotPoint &point : batch.points) {
+                plotted_.Add(point);
+            }
+            all_valid_ = all_valid_ && batch.all_valid;
+            input_lines_ += batch.lines;
+            memory_exhausted_ = batch.memory_exhausted;
         }
         batch.out.Clear();
-        batch.notes.WriteTo(stderr);
-        for (const ombel::tool::PlotPoint &point : batch.points) {
-            plotted_.Add(point);
-        }
+        batch.notes.Clear();
         batch.points.clear();
-        all_valid_ = all_valid_ && batch.all_valid;
         batch.all_valid = true;
+        batch.lines = 0;
+        batch.memory_exhausted = false;
     }
+
+    // Standard input's next line cannot be held.
+    void MemoryExhausted() { memory_exhausted_ = true; }
 
     // Sends what standard output holds on; false once it cannot be written.
     bool Flush() {
@@ -306,14 +385,30 @@ public:
     bool write_failed() const { return write_failed_; }
     int write_error() const { return write_error_; }
     bool all_valid() const { return all_valid_; }
+    bool memory_exhausted() const { return memory_exhausted_; }
+    // The lines of standard input reported so far.
+    std::size_t input_lines() const { return input_lines_; }
     const ombel::tool::Plot &plotted() const { return plotted_; }
 
 private:
     ombel::tool::Plot plotted_;
     bool all_valid_ = true;
+    bool memory_exhausted_ = false;
+    std::size_t input_lines_ = 0;
     bool write_failed_ = false;
     int write_error_ = 0;
 };
+
+// The next chunk of standard input; false at its end, on a read error, or
+// when the line it needs cannot be held (which the sink is told).
+bool NextChunk(ombel::tool::ChunkReader &reader, char **begin, char **end, Sink &sink) {
+    try {
+        return reader.Next(begin, end);
+    } catch (const std::bad_alloc &) {
+        sink.MemoryExhausted();
+        return false;
+    }
+}
 
 // Reports standard input, chunk by chunk as it arrives; false when it
 // cannot be read, after saying why.
@@ -323,9 +418,9 @@ bool ReportStandardInput(const Reporter &reporter, unsigned threads, bool line_a
     Batch batch;
     char *begin;
     char *end;
-    while (reader.Next(&begin, &end)) {
+    while (NextChunk(reader, &begin, &end, sink)) {
         if (line_at_once) {
-            for (char *line = begin; line < end && !sink.write_failed();) {
+            for (char *line = begin; line < end && !sink.write_failed() && !sink.memory_exhausted();) {
                 line = ombel::tool::ReportLine(reporter, line, end, batch);
                 sink.Take(batch);
                 sink.Flush();
@@ -334,8 +429,8 @@ bool ReportStandardInput(const Reporter &reporter, unsigned threads, bool line_a
             parallel.ReportChunk(begin, end);
             parallel.Drain([&sink](Batch &part) { sink.Take(part); });
         }
-        if (!sink.Flush()) {
-            return true; // the caller tells of the write error
+        if (!sink.Flush() || sink.memory_exhausted()) {
+            return true; // the caller tells of the write error or the memory
         }
     }
     if (reader.failed()) {
@@ -345,9 +440,7 @@ bool ReportStandardInput(const Reporter &reporter, unsigned threads, bool line_a
     return true;
 }
 
-} // namespace
-
-int main(int argc, char **argv) {
+int Run(int argc, char **argv) {
     Options options;
     if (const int status = ReadOptions(argc, argv, &options); status >= 0) {
         return status;
@@ -359,7 +452,7 @@ int main(int argc, char **argv) {
     const bool plot_to_standard_output = options.plot_path != nullptr && std::strcmp(options.plot_path, "-") == 0;
     std::FILE *plot = nullptr;
     if (plot_to_standard_output) {
-        plot = stdout;
+        plot = options.quiet ? nullptr : stdout;
     } else if (options.plot_path != nullptr) {
         plot = std::fopen(options.plot_path, "w");
         if (plot == nullptr) {
@@ -371,7 +464,8 @@ int main(int argc, char **argv) {
     ombel::tool::ReportOptions report;
     report.json = options.json;
     report.canonical = options.canonical;
-    report.lines = !plot_to_standard_output;
+    report.lines = !plot_to_standard_output && !options.quiet;
+    report.quiet = options.quiet;
     report.show = options.show;
     report.color = options.show && UsesColor(options.color);
     report.true_color = TakesTrueColor();
@@ -388,18 +482,26 @@ int main(int argc, char **argv) {
     Sink sink;
     Batch batch;
     bool read_failed = false;
-    for (const char *color : options.colors) {
+    std::string exhausted_at; // the line or argument that memory ran out for
+    for (std::size_t i = 0; i < options.colors.size(); ++i) {
+        const char *const color = options.colors[i];
         if (std::strcmp(color, "-") == 0) {
             sink.Take(batch);
             read_failed = !ReportStandardInput(reporter, threads, line_at_once, sink) || read_failed;
+            if (sink.memory_exhausted()) {
+                exhausted_at = "line " + std::to_string(sink.input_lines() + 1);
+            }
         } else {
             reporter.Report(NulTerminated(color), batch);
-            if (line_at_once) {
+            if (batch.memory_exhausted) {
+                exhausted_at = "COLOR " + std::to_string(i + 1);
+                sink.Take(batch);
+            } else if (line_at_once) {
                 sink.Take(batch);
                 sink.Flush();
             }
         }
-        if (sink.write_failed()) {
+        if (sink.write_failed() || sink.memory_exhausted()) {
             break;
         }
     }
@@ -413,6 +515,11 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "ombel-parse: cannot write standard output: %s\n", std::strerror(sink.write_error()));
         return kExitTrouble;
     }
+    if (sink.memory_exhausted()) {
+        // Like grep, which says the same when a line does not fit.
+        std::fprintf(stderr, "ombel-parse: %s: memory exhausted\n", exhausted_at.c_str());
+        status = kExitTrouble;
+    }
     if (plot != nullptr) {
         errno = 0;
         const ombel::tool::Plot &plotted = sink.plotted();
@@ -423,12 +530,22 @@ int main(int argc, char **argv) {
                          plot_to_standard_output ? "standard output" : options.plot_path, std::strerror(errno));
             status = kExitTrouble;
         }
-        if (plotted.outside() != 0) {
-            std::fprintf(stderr,
-                         "ombel-parse: %zu of %zu plotted colors lie outside x 0 to 0.8, y 0 to 0.9: drawn as arrows "
-                         "on the frame\n",
-                         plotted.outside(), plotted.colors());
+        if (!options.quiet) {
+            std::fputs(plotted.Summary().c_str(), stderr);
         }
     }
     return status;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    try {
+        return Run(argc, argv);
+    } catch (const std::bad_alloc &) {
+        // Whatever else could not be held: the answers written so far stand.
+        std::fflush(stdout);
+        std::fputs("ombel-parse: memory exhausted\n", stderr);
+        return kExitTrouble;
+    }
 }

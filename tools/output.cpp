@@ -64,6 +64,26 @@ std::size_t Utf8Sequence(const unsigned char *s, const unsigned char *end, unsig
 
 namespace {
 
+// The C1 controls, U+0080 to U+009F: terminals act on them as they do on
+// ESC sequences.
+bool IsC1Control(unsigned code) { return code >= 0x80 && code <= 0x9F; }
+
+// A control character as JSON's "\u00XX".
+char *PutEscapedCode(char *p, unsigned code) {
+    p = PutText(p, "\\u00");
+    *p++ = kHexDigits[code >> 4];
+    *p++ = kHexDigits[code & 0xF];
+    return p;
+}
+
+// A byte as "\xNN", which the text column reads back as that byte.
+char *PutEscapedByte(char *p, unsigned char byte) {
+    p = PutText(p, "\\x");
+    *p++ = kHexDigits[byte >> 4];
+    *p++ = kHexDigits[byte & 0xF];
+    return p;
+}
+
 // Whether every byte is printable ASCII other than '"' and '\\', which a JSON
 // string holds as they are. Written without early exits, so that an
 // optimizing compiler tests many bytes at a time.
@@ -95,28 +115,29 @@ void AppendJsonString(Output &out, std::string_view text) {
     *p++ = '"';
     while (s != end) {
         const unsigned char c = *s;
-        if (c >= 0x20 && c < 0x80 && c != '"' && c != '\\') {
+        if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
             *p++ = static_cast<char>(c);
             ++s;
         } else if (c == '"' || c == '\\') {
             *p++ = '\\';
             *p++ = static_cast<char>(c);
             ++s;
-        } else if (c < 0x20) {
-            p = PutText(p, "\\u00");
-            *p++ = kHexDigits[c >> 4];
-            *p++ = kHexDigits[c & 0xF];
+        } else if (c < 0x20 || c == 0x7F) {
+            p = PutEscapedCode(p, c);
             ++s;
         } else {
             unsigned code = 0;
             const std::size_t length = Utf8Sequence(s, end, &code);
-            if (length != 0) {
+            if (length == 0) {
+                p = PutText(p, "\\ufffd");
+                ++s;
+            } else if (IsC1Control(code)) {
+                p = PutEscapedCode(p, code);
+                s += length;
+            } else {
                 std::memcpy(p, s, length);
                 p += length;
                 s += length;
-            } else {
-                p = PutText(p, "\\ufffd");
-                ++s;
             }
         }
     }
@@ -125,39 +146,72 @@ void AppendJsonString(Output &out, std::string_view text) {
 }
 
 void AppendTextColumn(Output &out, std::string_view text) {
-    // Nearly every string has nothing to escape: one test of all its bytes,
-    // written without early exits so that an optimizing compiler tests many
-    // at a time, then one copy.
+    // Nearly every string is printable ASCII without a backslash: one test
+    // of all its bytes, written without early exits so that an optimizing
+    // compiler tests many at a time, then one copy.
     unsigned char escapes = 0;
     for (const char c : text) {
-        const bool escaped = c == '\t' || c == '\n' || c == '\r' || c == '\\';
-        escapes |= static_cast<unsigned char>(escaped);
+        const auto b = static_cast<unsigned char>(c);
+        const bool special = b < 0x20 || b >= 0x7F || b == '\\';
+        escapes |= static_cast<unsigned char>(special);
     }
     if (escapes == 0) {
         out.Append(text);
         return;
     }
-    // At most two output bytes for each input byte.
-    char *p = out.Reserve(text.size() * 2);
-    for (const char c : text) {
+    const auto *s = reinterpret_cast<const unsigned char *>(text.data());
+    const auto *const end = s + text.size();
+    // At most four output bytes ("\xNN") for each input byte.
+    char *p = out.Reserve(text.size() * 4);
+    while (s != end) {
+        const unsigned char c = *s;
+        if (c >= 0x20 && c < 0x7F && c != '\\') {
+            *p++ = static_cast<char>(c);
+            ++s;
+            continue;
+        }
         switch (c) {
             case '\t':
                 p = PutText(p, "\\t");
-                break;
+                ++s;
+                continue;
             case '\n':
                 p = PutText(p, "\\n");
-                break;
+                ++s;
+                continue;
             case '\r':
                 p = PutText(p, "\\r");
-                break;
+                ++s;
+                continue;
             case '\\':
                 p = PutText(p, "\\\\");
-                break;
+                ++s;
+                continue;
             default:
-                *p++ = c;
+                break;
+        }
+        unsigned code = 0;
+        const std::size_t length = c < 0x80 ? 0 : Utf8Sequence(s, end, &code);
+        if (length != 0 && !IsC1Control(code)) {
+            std::memcpy(p, s, length);
+            p += length;
+            s += length;
+        } else {
+            // A control character, or a byte outside well-formed UTF-8: each
+            // byte of it escaped, so that no terminal acts on it.
+            const auto *const stop = s + (length != 0 ? length : 1);
+            while (s != stop) {
+                p = PutEscapedByte(p, *s++);
+            }
         }
     }
     out.Commit(p);
+}
+
+std::string EscapedText(std::string_view text) {
+    Output out;
+    AppendTextColumn(out, text);
+    return std::string(out.View());
 }
 
 } // namespace ombel::tool

@@ -5,10 +5,12 @@
 #ifndef OMBEL_TOOLS_OUTPUT_H
 #define OMBEL_TOOLS_OUTPUT_H
 
+#include <algorithm>
 #include <charconv>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -37,6 +39,8 @@ public:
 
     std::string_view View() const { return {buffer_.data(), used_}; }
     void Clear() { used_ = 0; }
+    // Drops what was appended after the first `size` bytes.
+    void Truncate(std::size_t size) { used_ = std::min(used_, size); }
 
     // Writes and empties the buffer; false when the write fails, with errno
     // telling why.
@@ -71,12 +75,19 @@ char *PutJsonNumber(char *p, double value);
 // none.
 std::size_t Utf8Sequence(const unsigned char *s, const unsigned char *end, unsigned *code_point);
 
-// A quoted JSON string of any bytes; bytes that are not UTF-8 become U+FFFD.
+// A quoted JSON string of any bytes; bytes that are not UTF-8 become U+FFFD,
+// and the control characters (C0, DEL and C1) \u00XX.
 void AppendJsonString(Output &out, std::string_view text);
 
-// `text` as one tab-separated column: tab, newline, carriage return and
-// backslash become \t, \n, \r and \\; every other byte stays as it is.
+// `text` as one tab-separated column that no terminal acts on: tab, newline,
+// carriage return and backslash become \t, \n, \r and \\; every other
+// control byte (C0, DEL), each byte of a C1 control (U+0080 to U+009F) and
+// each byte outside well-formed UTF-8 becomes \xNN; printable ASCII and the
+// rest of UTF-8 stay as they are. Reading the escapes back gives `text`.
 void AppendTextColumn(Output &out, std::string_view text);
+
+// `text` escaped as AppendTextColumn does, for a message.
+std::string EscapedText(std::string_view text);
 
 } // namespace ombel::tool
 

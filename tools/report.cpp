@@ -5,8 +5,9 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cmath>
 #include <cstdio>
+#include <new>
+#include <system_error>
 #include <thread>
 
 #include "color_view.h"
@@ -79,10 +80,11 @@ void AppendCanonical(Output &out, const double values[3]) {
     out.Commit(PutCanonical(out.Reserve(kCanonicalRoom), values));
 }
 
-// Why a valid string's last bytes were ignored.
-void AppendIgnoredNote(Output &out, std::string_view text, const IgnoredText &ignored) {
+// Why a valid string's last bytes were ignored: those of the line, which
+// go on past a NUL the parse stopped at.
+void AppendIgnoredNote(Output &out, std::string_view line, const IgnoredText &ignored) {
     out.Append("ignored: \"");
-    AppendTextColumn(out, text.substr(ignored.offset));
+    AppendTextColumn(out, line.substr(ignored.offset));
     out.Append("\" after the third number");
     if (ignored.after_foreign_decimal_sign) {
         out.Append(ignored.in_exchanged_copy ? " (read from the copy with '.' and ',' exchanged, where it begins "
@@ -91,12 +93,12 @@ void AppendIgnoredNote(Output &out, std::string_view text, const IgnoredText &ig
     }
 }
 
-void AppendIgnoredJson(Output &out, std::string_view text, const IgnoredText &ignored) {
+void AppendIgnoredJson(Output &out, std::string_view line, const IgnoredText &ignored) {
     out.Append(",\"ignored\":");
-    if (ignored.offset == text.size()) {
+    if (ignored.offset == line.size()) {
         out.Append("null");
     } else {
-        AppendJsonString(out, text.substr(ignored.offset));
+        AppendJsonString(out, line.substr(ignored.offset));
     }
 }
 
@@ -104,9 +106,10 @@ void AppendIgnoredJson(Output &out, std::string_view text, const IgnoredText &ig
 
 // One string's parse and all that follows from it.
 struct Reporter::Parse {
-    explicit Parse(NulTerminated input) : text(input.view()) {}
+    explicit Parse(NulTerminated input) : text(input.view()), line(input.line()) {}
 
-    std::string_view text;
+    std::string_view text; // what the parser reads
+    std::string_view line; // what the tool shows: text, and past a NUL the rest of the line
     ParseTrace trace;
     Diagnosis diagnosis;
     IgnoredText ignored;
@@ -117,12 +120,28 @@ struct Reporter::Parse {
 };
 
 void Reporter::Report(NulTerminated text, Batch &batch) const {
+    const std::size_t out_size = batch.out.View().size();
+    const std::size_t notes_size = batch.notes.View().size();
+    try {
+        ReportParse(text, batch);
+    } catch (const std::bad_alloc &) {
+        batch.out.Truncate(out_size);
+        batch.notes.Truncate(notes_size);
+        batch.memory_exhausted = true;
+    }
+}
+
+void Reporter::ReportParse(NulTerminated text, Batch &batch) const {
     Parse parse(text);
     parse.trace = TraceParse(text.c_str());
-    parse.ignored.offset = parse.text.size();
-    if (!parse.valid()) {
+    parse.ignored.offset = parse.line.size();
+    if (!parse.valid() && (options_.lines || ReasonsAsNotes())) {
         parse.diagnosis = Diagnose(text.c_str(), parse.trace.color);
-    } else if (options_.lines) {
+        if (parse.line.size() != parse.text.size()) {
+            parse.diagnosis.message += "; the string ends at a NUL at byte " + std::to_string(parse.text.size());
+        }
+    } else if (parse.valid() && options_.lines) {
+        // Past a NUL the parse read nothing: the rest of the line is ignored.
         parse.ignored = FindIgnoredText(text.c_str(), parse.text.size(), parse.trace.color.components.XYZ.Z);
     }
     if ((options_.show || options_.plot) && parse.trace.all_read()) {
@@ -144,7 +163,7 @@ void Reporter::Report(NulTerminated text, Batch &batch) const {
     }
     if (!parse.valid() && ReasonsAsNotes()) {
         batch.notes.Append("ombel-parse: ");
-        AppendTextColumn(batch.notes, parse.text);
+        AppendTextColumn(batch.notes, parse.line);
         batch.notes.Append(": ");
         batch.notes.Append(ReasonCode(parse.diagnosis.reason));
         batch.notes.Append(": ");
@@ -160,12 +179,14 @@ void Reporter::Report(NulTerminated text, Batch &batch) const {
 void Reporter::PrintText(Output &out, const Parse &parse) const {
     const ParseTrace &trace = parse.trace;
     // A valid string of the prefix (or a leading portion) and numbers with
-    // no white space before them has nothing to escape.
-    static const bool prefix_has_escapes = std::strpbrk(OmbelCIEXYZColorSpace.prefix, "\t\n\r\\") != nullptr;
-    if (parse.valid() && parse.ignored.no_space_before_numbers && !prefix_has_escapes) {
+    // no white space before them, which the line holds alone, has nothing
+    // to escape.
+    static const bool prefix_has_escapes = EscapedText(OmbelCIEXYZColorSpace.prefix) != OmbelCIEXYZColorSpace.prefix;
+    if (parse.valid() && parse.ignored.no_space_before_numbers && parse.line.size() == parse.text.size() &&
+        !prefix_has_escapes) {
         out.Append(parse.text);
     } else {
-        AppendTextColumn(out, parse.text);
+        AppendTextColumn(out, parse.line);
     }
     char *p = out.Reserve(16 + 3 * (kNumberRoom + 1) + 3 * (kNumberRoom + 1));
     p = PutText(p, parse.valid() ? "\tvalid" : "\tinvalid");
@@ -202,8 +223,8 @@ void Reporter::PrintText(Output &out, const Parse &parse) const {
         out.Append(ReasonCode(parse.diagnosis.reason));
         out.Append(": ");
         out.Append(parse.diagnosis.message);
-    } else if (parse.ignored.offset != parse.text.size()) {
-        AppendIgnoredNote(out, parse.text, parse.ignored);
+    } else if (parse.ignored.offset != parse.line.size()) {
+        AppendIgnoredNote(out, parse.line, parse.ignored);
     }
     out.Append('\n');
 }
@@ -211,7 +232,7 @@ void Reporter::PrintText(Output &out, const Parse &parse) const {
 void Reporter::PrintJson(Output &out, const Parse &parse) const {
     const ParseTrace &trace = parse.trace;
     out.Append("{\"input\":");
-    AppendJsonString(out, parse.text);
+    AppendJsonString(out, parse.line);
     char *p = out.Reserve(128 + 3 * (kNumberRoom + 8) + 2 * (kNumberRoom + 8) + kCanonicalRoom);
     p = PutText(p, parse.valid() ? ",\"result\":1" : ",\"result\":0");
     p = PutText(p, trace.format_written ? ",\"format\":1,\"aux\":0" : ",\"format\":null,\"aux\":null");
@@ -246,12 +267,12 @@ void Reporter::PrintJson(Output &out, const Parse &parse) const {
         }
     }
     const Diagnosis &diagnosis = parse.diagnosis;
-    if (diagnosis.reason == Reason::kNone && parse.ignored.offset == parse.text.size()) {
+    if (diagnosis.reason == Reason::kNone && parse.ignored.offset == parse.line.size()) {
         // The common end of a line, in one piece.
         out.Append(",\"ignored\":null,\"reason\":null,\"offset\":null,\"message\":null}\n");
         return;
     }
-    AppendIgnoredJson(out, parse.text, parse.ignored);
+    AppendIgnoredJson(out, parse.line, parse.ignored);
     if (diagnosis.reason == Reason::kNone) {
         out.Append(",\"reason\":null,\"offset\":null,\"message\":null}\n");
         return;
@@ -270,17 +291,12 @@ void Reporter::PrintJson(Output &out, const Parse &parse) const {
 }
 
 void Reporter::AddToPlot(Batch &batch, const Parse &parse) const {
+    batch.points.push_back(
+        {parse.chromaticity.x, parse.chromaticity.y, parse.srgb, parse.valid(), std::string(parse.line)});
     if (!parse.chromaticity.defined) {
         const auto &xyz = parse.trace.color.components.XYZ;
-        batch.notes.Append("ombel-parse: ");
-        AppendTextColumn(batch.notes, parse.text);
-        batch.notes.Append(std::isfinite(xyz.X + xyz.Y + xyz.Z)
-                               ? " has no chromaticity (X + Y + Z is 0); left out of the plot\n"
-                               : " has no chromaticity (X + Y + Z is not finite); left out of the plot\n");
-        return;
+        batch.points.back().no_chromaticity = NoChromaticityReason(xyz.X, xyz.Y, xyz.Z);
     }
-    batch.points.push_back(
-        {parse.chromaticity.x, parse.chromaticity.y, parse.srgb, parse.valid(), std::string(parse.text)});
 }
 
 std::string CanonicalString(double X, double Y, double Z) {
@@ -298,7 +314,11 @@ char *ReportLine(const Reporter &reporter, char *line, char *end, Batch &batch) 
         --line_end;
     }
     *line_end = '\0';
-    reporter.Report(NulTerminated(line), batch);
+    reporter.Report(NulTerminated(line, static_cast<std::size_t>(line_end - line)), batch);
+    if (batch.memory_exhausted) {
+        return end;
+    }
+    ++batch.lines;
     return next;
 }
 
@@ -328,9 +348,16 @@ void ParallelReporter::ReportChunk(char *begin, char *end) {
         starts[i] = std::max(starts[i - 1], NextLineStart(begin + offset, end));
     }
     std::vector<std::thread> helpers;
+    helpers.reserve(parts);
     for (std::size_t i = 1; i < parts; ++i) {
-        if (starts[i] != starts[i + 1]) {
+        if (starts[i] == starts[i + 1]) {
+            continue;
+        }
+        try {
             helpers.emplace_back([this, &starts, i] { ReportLines(reporter_, starts[i], starts[i + 1], batches_[i]); });
+        } catch (const std::system_error &) {
+            // No thread to be had (short of memory, say): this one does it.
+            ReportLines(reporter_, starts[i], starts[i + 1], batches_[i]);
         }
     }
     ReportLines(reporter_, starts[0], starts[1], batches_[0]);

@@ -1,0 +1,252 @@
+// SPDX-License-Identifier: MIT
+// ombel-parse's writers, byte class by byte class: the text column, which
+// no terminal may act on and which reads back to the input, the JSON
+// strings, the bytes a message names, and the lines as the reader hands
+// them over (carriage returns, NUL bytes).
+#include <algorithm>
+#include <cstdio>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "output.h"
+#include "report.h"
+#include "test_support.h"
+
+namespace {
+
+using ombel::tool::AppendJsonString;
+using ombel::tool::AppendTextColumn;
+using ombel::tool::Output;
+
+std::string TextColumn(const std::string &text) {
+    Output out;
+    AppendTextColumn(out, text);
+    return std::string(out.View());
+}
+
+std::string JsonString(const std::string &text) {
+    Output out;
+    AppendJsonString(out, text);
+    return std::string(out.View());
+}
+
+// The column read back as the manual page documents its escapes.
+std::string Unescape(const std::string &column) {
+    std::string out;
+    for (std::size_t i = 0; i < column.size(); ++i) {
+        if (column[i] != '\\') {
+            out += column[i];
+            continue;
+        }
+        const char c = column.at(++i);
+        if (c == 'x') {
+            out += static_cast<char>(std::stoi(column.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            out += c == 't' ? '\t' : c == 'n' ? '\n' : c == 'r' ? '\r' : c;
+        }
+    }
+    return out;
+}
+
+std::string Hex(const char *format, unsigned value) {
+    char text[16];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+struct ColumnCase {
+    const char *name;
+    std::string input;
+    std::string column;
+};
+
+std::ostream &operator<<(std::ostream &out, const ColumnCase &c) { return out << c.name; }
+
+const ColumnCase kColumnCases[] = {
+    {"printable_ascii", "CIEXYZ:0.25/0.5/0.75 ~", "CIEXYZ:0.25/0.5/0.75 ~"},
+    {"short_escapes", "a\tb\nc\rd\\e", "a\\tb\\nc\\rd\\\\e"},
+    {"backslash_x_stays_text", "\\x41", "\\\\x41"},
+    {"nul", std::string("a\0b", 3), "a\\x00b"},
+    {"csi", "0\x1b[31mRED", "0\\x1b[31mRED"},
+    {"osc_with_bel", "\x1b]0;pwned\x07", "\\x1b]0;pwned\\x07"},
+    {"osc_with_st", "\x1b]0;t\x1b\\", "\\x1b]0;t\\x1b\\\\"},
+    {"del", "0\x7f", "0\\x7f"},
+    {"c1_csi_in_utf8",
+     "\xc2\x9b"
+     "31m",
+     "\\xc2\\x9b31m"},
+    {"first_c1", "\xc2\x80", "\\xc2\\x80"},
+    {"last_c1", "\xc2\x9f", "\\xc2\\x9f"},
+    {"first_after_c1", "\xc2\xa0", "\xc2\xa0"},
+    {"e_acute", "\xc3\xa9", "\xc3\xa9"},
+    {"arabic_decimal_sign",
+     "0\xd9\xab"
+     "5",
+     "0\xd9\xab"
+     "5"},
+    {"continuation_0x80_in_a_character", "\xc4\x80", "\xc4\x80"},
+    {"highest_code_point", "\xf4\x8f\xbf\xbf", "\xf4\x8f\xbf\xbf"},
+    {"lone_0x9b",
+     "\x9b"
+     "31m",
+     "\\x9b31m"},
+    {"lone_0x80", "\x80", "\\x80"},
+    {"stray_continuation", "a\xbf", "a\\xbf"},
+    {"overlong", "\xc0\xaf", "\\xc0\\xaf"},
+    {"overlong_three_bytes", "\xe0\x80\xaf", "\\xe0\\x80\\xaf"},
+    {"surrogate", "\xed\xa0\x80", "\\xed\\xa0\\x80"},
+    {"past_u10ffff", "\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},
+    {"cut_short", "\xe2\x82", "\\xe2\\x82"},
+    {"cut_short_after_a_character", "\xe2\x82\xac\xe2", "\xe2\x82\xac\\xe2"},
+};
+
+class TextColumnTest : public ::testing::TestWithParam<ColumnCase> {};
+
+TEST_P(TextColumnTest, EscapesWhatATerminalActsOnAndReadsBack) {
+    const ColumnCase &c = GetParam();
+    EXPECT_EQ(TextColumn(c.input), c.column);
+    EXPECT_EQ(Unescape(c.column), c.input);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bytes, TextColumnTest, ::testing::ValuesIn(kColumnCases), ombel_test::CaseName());
+
+// Every C0 control, DEL, and every C1 control in UTF-8, in both writers.
+TEST(ToolWriters, EveryControlCharacter) {
+    std::vector<unsigned> controls;
+    for (unsigned code = 0; code < 0x20; ++code) {
+        controls.push_back(code);
+    }
+    for (unsigned code = 0x7F; code <= 0x9F; ++code) {
+        controls.push_back(code);
+    }
+    for (const unsigned code : controls) {
+        std::string input;
+        if (code < 0x80) {
+            input = std::string(1, static_cast<char>(code));
+        } else {
+            input = {static_cast<char>(0xC2), static_cast<char>(code)};
+        }
+        std::string column;
+        if (code == '\t' || code == '\n' || code == '\r') {
+            column = code == '\t' ? "\\t" : code == '\n' ? "\\n" : "\\r";
+        } else if (code < 0x80) {
+            column = Hex("\\x%02x", code);
+        } else {
+            column = "\\xc2" + Hex("\\x%02x", code);
+        }
+        EXPECT_EQ(TextColumn(input), column) << "U+" << Hex("%04X", code);
+        EXPECT_EQ(JsonString(input), "\"" + Hex("\\u%04x", code) + "\"") << "U+" << Hex("%04X", code);
+    }
+}
+
+struct JsonCase {
+    const char *name;
+    std::string input;
+    std::string json;
+};
+
+std::ostream &operator<<(std::ostream &out, const JsonCase &c) { return out << c.name; }
+
+const JsonCase kJsonCases[] = {
+    {"quote_and_backslash", "say \"\\", "\"say \\\"\\\\\""},
+    {"printable_utf8", "\xc3\xa9\xd9\xab\xc2\xa0", "\"\xc3\xa9\xd9\xab\xc2\xa0\""},
+    {"lone_0x80", "a\x80", "\"a\\ufffd\""},
+    {"stray_continuation", "\xbf", "\"\\ufffd\""},
+    {"past_u10ffff", "\xf4\x90\x80\x80", "\"\\ufffd\\ufffd\\ufffd\\ufffd\""},
+    {"overlong", "\xc0\xaf", "\"\\ufffd\\ufffd\""},
+    {"surrogate", "\xed\xa0\x80", "\"\\ufffd\\ufffd\\ufffd\""},
+    {"cut_short", "\xe2\x82", "\"\\ufffd\\ufffd\""},
+    {"nul_and_after", std::string("0\0x", 3), "\"0\\u0000x\""},
+};
+
+class JsonStringTest : public ::testing::TestWithParam<JsonCase> {};
+
+TEST_P(JsonStringTest, IsStrictJsonOfTheBytes) {
+    const JsonCase &c = GetParam();
+    EXPECT_EQ(JsonString(c.input), c.json);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bytes, JsonStringTest, ::testing::ValuesIn(kJsonCases), ombel_test::CaseName());
+
+// What the tool writes for the input, line by line, as it reads standard
+// input: each line cut at its newline (a carriage return before it too).
+std::string ReportInput(const std::string &input, bool json = false) {
+    ombel::tool::ReportOptions options;
+    options.json = json;
+    const ombel::tool::Reporter reporter(options);
+    ombel::tool::Batch batch;
+    std::string buffer = input + '\0'; // the reader keeps a byte free after a chunk
+    char *const end = buffer.data() + input.size();
+    for (char *line = buffer.data(); line < end;) {
+        line = ombel::tool::ReportLine(reporter, line, end, batch);
+    }
+    EXPECT_EQ(batch.lines, static_cast<std::size_t>(std::count(input.begin(), input.end(), '\n')) +
+                               (input.empty() || input.back() == '\n' ? 0 : 1));
+    return std::string(batch.out.View());
+}
+
+struct LineCase {
+    const char *name;
+    std::string input;
+    std::string output;
+};
+
+std::ostream &operator<<(std::ostream &out, const LineCase &c) { return out << c.name; }
+
+const LineCase kLineCases[] = {
+    {"carriage_return_before_newline_goes", "CIEXYZ:0/1/0\r\n", "CIEXYZ:0/1/0\tvalid\t0\t1\t0\t\n"},
+    {"lone_carriage_return_inside", "CIEXYZ:0/1/0\rX\n",
+     "CIEXYZ:0/1/0\\rX\tvalid\t0\t1\t0\tignored: \"\\rX\" after the third number\n"},
+    {"carriage_return_ends_unterminated_last_line", "CIEXYZ:0/1/0\r",
+     "CIEXYZ:0/1/0\\r\tvalid\t0\t1\t0\tignored: \"\\r\" after the third number\n"},
+    {"nul_after_the_numbers", std::string("CIEXYZ:0/0.5/0\0junk\n", 20),
+     "CIEXYZ:0/0.5/0\\x00junk\tvalid\t0\t0.5\t0\tignored: \"\\x00junk\" after the third number\n"},
+    {"nul_after_ignored_text", std::string("CIEXYZ:0/1/0 x\0\x1b[0m", 19),
+     "CIEXYZ:0/1/0 x\\x00\\x1b[0m\tvalid\t0\t1\t0\tignored: \" x\\x00\\x1b[0m\" after the third number\n"},
+    {"nul_inside_a_number",
+     std::string("CIEXYZ:0/0.\0"
+                 "5/0\n",
+                 16),
+     "CIEXYZ:0/0.\\x005/0\tinvalid\t0\t0\t-\tscan-failed: read 2 of 3 numbers; the direct scan read 2, stopped "
+     "at byte 11 (the end of the string): the string ends after the second number; the copy with '.' and ',' "
+     "exchanged read 2, stopped at byte 10 (','): the second number ends at ',', a decimal sign the locale does "
+     "not use; the string ends at a NUL at byte 11\n"},
+    {"nul_before_the_colon", std::string("CIE\0XYZ:0/0/0", 13),
+     "CIE\\x00XYZ:0/0/0\tinvalid\t-\t-\t-\tno-colon: no ':' follows a leading part; the string ends at a NUL at "
+     "byte 3\n"},
+};
+
+class LineTest : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(LineTest, ShowsTheWholeLine) {
+    const LineCase &c = GetParam();
+    EXPECT_EQ(ReportInput(c.input), c.output);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, LineTest, ::testing::ValuesIn(kLineCases), ombel_test::CaseName());
+
+TEST(ToolWriters, JsonShowsTheLinePastANul) {
+    EXPECT_EQ(ReportInput(std::string("CIEXYZ:0/1/0\0\xc2\x9b", 15), true),
+              "{\"input\":\"CIEXYZ:0/1/0\\u0000\\u009b\",\"result\":1,\"format\":1,\"aux\":0,\"X\":0,\"Y\":1,\"Z\":0,"
+              "\"ignored\":\"\\u0000\\u009b\",\"reason\":null,\"offset\":null,\"message\":null}\n");
+}
+
+// A message names a byte that is not printable by its value.
+TEST(ToolWriters, MessagesNameBytesByValue) {
+    const struct {
+        const char *input;
+        const char *words;
+    } cases[] = {
+        {"CIE\x1bXYZ:0/0/0", "byte 3 of the leading part is byte 0x1b where"},
+        {"CIEXYZ:0\x7f/0/0", "'/' wanted after the first number, found byte 0x7f"},
+        {"CIEXYZ:0/0\x8f/0", "'/' wanted after the second number, found byte 0x8f"},
+    };
+    for (const auto &c : cases) {
+        const std::string output = ReportInput(std::string(c.input) + "\n");
+        EXPECT_NE(output.find(c.words), std::string::npos) << output;
+    }
+}
+
+} // namespace
