@@ -452,6 +452,15 @@ inline const char *SkipSpace(const char *p, TextEnd *text_end) {
     return SkipWhiteSpace(p, text_end);
 }
 
+// Which way a test of the plain decimal path nearly always goes, so that
+// the compiler lays the common path out in one straight run.
+[[gnu::always_inline]] inline bool Likely(bool condition) {
+    return __builtin_expect(static_cast<long>(condition), 1L) != 0;
+}
+[[gnu::always_inline]] inline bool Unlikely(bool condition) {
+    return __builtin_expect(static_cast<long>(condition), 0L) != 0;
+}
+
 // What the items of one scan share: the radix and the text's end.
 struct ScanContext {
     ScanContext(const char *text, Radix radix) : radix(radix), text_end(text) {}
@@ -461,8 +470,9 @@ struct ScanContext {
 
 // One "%lf" conversion by the recognizer, of the item at `begin`, past its
 // white space: every item that is not of the plain form, read again from
-// its first byte.
-const char *ScanRecognized(const char *begin, ScanContext *context, double *value) {
+// its first byte. Out of line, so that the plain path around its calls
+// stays small.
+[[gnu::noinline]] const char *ScanRecognized(const char *begin, ScanContext *context, double *value) {
     Item item;
     if (Recognize(begin, context->radix, &context->text_end, &item) != ItemProblem::kNone) {
         return nullptr;
@@ -471,88 +481,93 @@ const char *ScanRecognized(const char *begin, ScanContext *context, double *valu
     return item.end;
 }
 
-// The rest of a plain item's fraction at p, after its first eight digits
-// and `digits_before` digits in all: where the mantissa has room for eight
-// more and eight bytes lie before the terminator, eight in one load; then
-// up to eight one by one. A longer run stops there, past 19 digits, for the
-// recognizer to read.
-DigitRun ReadLongPlainFraction(const char *p, std::uint64_t mantissa, std::int64_t digits_before, TextEnd *text_end) {
-    DigitRun run{p, mantissa};
-    if (digits_before + 8 <= kMantissaDigits) {
-        const char *const end = text_end->Measure();
-        run = ReadDigitsEightAtATime(p, end - p >= 8 ? p + 8 : p, mantissa);
-    }
-    return ReadDigitsOneByOne(run.end, run.mantissa);
-}
-
-// The end of the plain decimal path, for the item from `begin` whose
-// digits run from `digits` to run.end, with a radix at `radix` (nullptr for
-// none) and `fraction_digits` of them after it: converted when it is of the
-// plain form; otherwise, the path's one way out, the whole item to the
-// recognizer.
-inline const char *FinishPlain(const char *begin, const char *digits, const char *radix, DigitRun run,
-                               std::int64_t fraction_digits, bool negative, ScanContext *context, double *value) {
-    const std::int64_t whole_digits = (radix != nullptr ? radix : run.end) - digits;
-    const std::int64_t digit_count = whole_digits + fraction_digits;
-    const bool plain = whole_digits < 8 && digit_count > 0 && digit_count <= kMantissaDigits &&
-                       !IsLetter(*run.end, 'e') && !IsLetter(*run.end, 'x');
-    if (__builtin_expect(static_cast<long>(!plain), 0L) != 0) {
-        return ScanRecognized(begin, context, value);
-    }
+// The converter's one entry for a complete plain item.
+inline double ConvertPlain(const char *begin, const char *radix, const char *end, bool negative, std::uint64_t mantissa,
+                           std::int64_t exponent, Radix locale_radix) {
     Item item;
     item.negative = negative;
     item.begin = begin;
-    item.end = run.end;
+    item.end = end;
     item.radix = radix;
-    item.mantissa = run.mantissa;
-    item.exponent = -fraction_digits;
-    *value = ConvertItem(item, context->radix);
-    return run.end;
+    item.mantissa = mantissa;
+    item.exponent = exponent;
+    return ConvertItem(item, locale_radix);
 }
 
-// One "%lf" conversion of the item at p, white space first. The plain
-// decimal path: nearly every number in a color string is an optional sign,
-// digits, at most one one-byte radix `radix_byte` and digits, with at most
-// 19 digits and at most seven before the radix. Such an item is read and
-// converted here in one pass; any other (an exponent, more digits, a
-// hexadecimal, infinity or NaN item, a multi-byte radix, no digit at all)
-// goes, from its first byte, to the recognizer.
-[[gnu::always_inline]] inline const char *ScanItem(const char *p, char radix_byte, ScanContext *context,
-                                                   double *value) {
-    const char *begin = p;
-    bool negative = false;
-    if (__builtin_expect(static_cast<long>(!IsDecimalDigit(*p) || radix_byte == '\0'), 0L) != 0) {
-        p = SkipSpace(p, &context->text_end);
-        begin = p;
-        if (radix_byte == '\0') {
-            return ScanRecognized(begin, context, value);
-        }
-        negative = *p == '-';
-        if (*p == '-' || *p == '+') {
-            ++p;
-        }
-    }
-    const char *const digits = p;
+// The plain decimal path, for the item at `begin`, past its white space,
+// whose digits start at `digits`, after its sign: nearly every number in a
+// color string is an optional sign, digits, at most one one-byte radix
+// `radix_byte` and digits, with at most 19 digits and at most seven before
+// the radix. Such an item is read and converted here in one pass: up to
+// eight digits one by one, a longer fraction eight at a time, where the
+// text's end is known, for as long as the mantissa holds them. Any other
+// item (an exponent, more digits, a long whole part, an x after the digits,
+// no digit at all) takes the path's one way out: the whole item, from its
+// first byte, to the recognizer. Returns the end of the item, with its
+// value in *value, or nullptr, with *value untouched, when the item is not
+// a number. Forced inline: the three numbers' paths are then written out
+// in the scan, with nothing carried from one to the next.
+[[gnu::always_inline]] inline const char *ScanPlain(const char *begin, const char *digits, bool negative,
+                                                    char radix_byte, ScanContext *context, double *value) {
     const DigitRun whole = ReadDigitsOneByOne(digits, 0);
-    if (__builtin_expect(static_cast<long>(*whole.end != radix_byte), 0L) != 0) {
-        return FinishPlain(begin, digits, nullptr, whole, 0, negative, context, value);
+    if (Unlikely(whole.end - digits == 8)) {
+        return ScanRecognized(begin, context, value);
     }
-    const char *const radix = whole.end;
-    const char *const fraction = radix + 1;
-    // Once a long run has measured the text, a fraction starts eight at a
-    // time where it can.
-    DigitRun run{fraction, whole.mantissa};
-    if (context->text_end.HasEightAt(fraction)) {
-        run = ReadDigitsEightAtATime(fraction, fraction + 8, whole.mantissa);
+    const char *p = whole.end;
+    const char *radix = nullptr;
+    std::uint64_t mantissa = whole.mantissa;
+    std::int64_t fraction_digits = 0;
+    if (Likely(*p == radix_byte)) {
+        radix = p;
+        const char *const fraction = p + 1;
+        // Once a long fraction has measured the text, a fraction starts
+        // eight at a time where it can.
+        DigitRun run{fraction, mantissa};
+        if (context->text_end.HasEightAt(fraction)) {
+            run = ReadDigitsEightAtATime(fraction, fraction + 8, mantissa);
+        }
+        if (run.end == fraction) {
+            run = ReadDigitsOneByOne(fraction, mantissa);
+        }
+        if (run.end - fraction == 8) {
+            // A long fraction: the rest eight at a time while the mantissa
+            // has room for eight more, then up to eight one by one; a
+            // longer one stops past 19 digits, for the recognizer.
+            const char *const end = context->text_end.Measure();
+            const bool room_for_eight = (run.end - digits) - 1 <= kMantissaDigits - 8;
+            run = ReadDigitsEightAtATime(run.end, room_for_eight && end - run.end >= 8 ? run.end + 8 : run.end,
+                                         run.mantissa);
+            run = ReadDigitsOneByOne(run.end, run.mantissa);
+            if (Unlikely((run.end - digits) - 1 > kMantissaDigits || IsLetter(*run.end, 'e'))) {
+                return ScanRecognized(begin, context, value);
+            }
+            *value = ConvertPlain(begin, radix, run.end, negative, run.mantissa, fraction - run.end, context->radix);
+            return run.end;
+        }
+        p = run.end;
+        mantissa = run.mantissa;
+        fraction_digits = p - fraction;
     }
-    if (run.end == fraction) {
-        run = ReadDigitsOneByOne(fraction, whole.mantissa);
+    const std::int64_t digit_count = (whole.end - digits) + fraction_digits;
+    if (Unlikely(digit_count == 0 || IsLetter(*p, 'e') || IsLetter(*p, 'x'))) {
+        return ScanRecognized(begin, context, value);
     }
-    if (run.end - fraction < 8) {
-        return FinishPlain(begin, digits, radix, run, run.end - fraction, negative, context, value);
+    *value = ConvertPlain(begin, radix, p, negative, mantissa, -fraction_digits, context->radix);
+    return p;
+}
+
+// One "%lf" conversion of the item at p, white space first: the way in
+// for an item that does not start with a digit (white space, a sign, a
+// radix first, another form) or for a radix of more than one byte. Out of
+// line: nearly every item in a color string starts with a digit.
+[[gnu::noinline]] const char *ScanItem(const char *p, char radix_byte, ScanContext *context, double *value) {
+    const char *const begin = SkipSpace(p, &context->text_end);
+    bool negative = false;
+    const char *const digits = ReadSign(begin, &negative);
+    if (radix_byte != '\0' && (IsDecimalDigit(*digits) || *digits == radix_byte)) {
+        return ScanPlain(begin, digits, negative, radix_byte, context, value);
     }
-    run = ReadLongPlainFraction(run.end, run.mantissa, (radix - digits) + 8, &context->text_end);
-    return FinishPlain(begin, digits, radix, run, run.end - fraction, negative, context, value);
+    return ScanRecognized(begin, context, value);
 }
 
 } // namespace
@@ -563,15 +578,19 @@ int ScanSlashedTriple(const char *text, double *first, double *second, double *t
     double *const members[] = {first, second, third};
     const char *p = text;
     int converted = 0;
+    // Written out three times, the loop carries no count or member index.
+#pragma GCC unroll 3
     for (double *member : members) {
         if (converted > 0) {
-            if (*p != '/') {
+            if (Unlikely(*p != '/')) {
                 break;
             }
             ++p;
         }
-        const char *const item_end = ScanItem(p, radix_byte, &context, member);
-        if (item_end == nullptr) {
+        const char *const item_end = Likely(radix_byte != '\0' && IsDecimalDigit(*p))
+                                         ? ScanPlain(p, p, false, radix_byte, &context, member)
+                                         : ScanItem(p, radix_byte, &context, member);
+        if (Unlikely(item_end == nullptr)) {
             if (end != nullptr) {
                 *end = {SkipSpace(p, &context.text_end), false};
             }
