@@ -538,7 +538,7 @@ inline double ConvertPlain(const char *begin, const char *radix, const char *end
             run = ReadDigitsEightAtATime(run.end, room_for_eight && end - run.end >= 8 ? run.end + 8 : run.end,
                                          run.mantissa);
             run = ReadDigitsOneByOne(run.end, run.mantissa);
-            if (Unlikely((run.end - digits) - 1 > kMantissaDigits || IsLetter(*run.end, 'e'))) {
+            if (Unlikely((run.end - digits) - 1 > kMantissaDigits || static_cast<unsigned char>(*run.end) >= 'A')) {
                 return ScanRecognized(begin, context, value);
             }
             *value = ConvertPlain(begin, radix, run.end, negative, run.mantissa, fraction - run.end, context->radix);
@@ -548,8 +548,11 @@ inline double ConvertPlain(const char *begin, const char *radix, const char *end
         mantissa = run.mantissa;
         fraction_digits = p - fraction;
     }
+    // A letter after the digits, an exponent's e or a hexadecimal x among
+    // them, is rare enough that any byte from 'A' up goes to the
+    // recognizer, in one test.
     const std::int64_t digit_count = (whole.end - digits) + fraction_digits;
-    if (Unlikely(digit_count == 0 || IsLetter(*p, 'e') || IsLetter(*p, 'x'))) {
+    if (Unlikely(digit_count == 0 || static_cast<unsigned char>(*p) >= 'A')) {
         return ScanRecognized(begin, context, value);
     }
     *value = ConvertPlain(begin, radix, p, negative, mantissa, -fraction_digits, context->radix);
