@@ -452,15 +452,6 @@ inline const char *SkipSpace(const char *p, TextEnd *text_end) {
     return SkipWhiteSpace(p, text_end);
 }
 
-// Which way a test of the plain decimal path nearly always goes, so that
-// the compiler lays the common path out in one straight run.
-[[gnu::always_inline]] inline bool Likely(bool condition) {
-    return __builtin_expect(static_cast<long>(condition), 1L) != 0;
-}
-[[gnu::always_inline]] inline bool Unlikely(bool condition) {
-    return __builtin_expect(static_cast<long>(condition), 0L) != 0;
-}
-
 // What the items of one scan share: the radix and the text's end.
 struct ScanContext {
     ScanContext(const char *text, Radix radix) : radix(radix), text_end(text) {}
@@ -470,9 +461,8 @@ struct ScanContext {
 
 // One "%lf" conversion by the recognizer, of the item at `begin`, past its
 // white space: every item that is not of the plain form, read again from
-// its first byte. Out of line, so that the plain path around its calls
-// stays small.
-[[gnu::noinline]] const char *ScanRecognized(const char *begin, ScanContext *context, double *value) {
+// its first byte.
+const char *ScanRecognized(const char *begin, ScanContext *context, double *value) {
     Item item;
     if (Recognize(begin, context->radix, &context->text_end, &item) != ItemProblem::kNone) {
         return nullptr;
@@ -510,14 +500,14 @@ inline double ConvertPlain(const char *begin, const char *radix, const char *end
 [[gnu::always_inline]] inline const char *ScanPlain(const char *begin, const char *digits, bool negative,
                                                     char radix_byte, ScanContext *context, double *value) {
     const DigitRun whole = ReadDigitsOneByOne(digits, 0);
-    if (Unlikely(whole.end - digits == 8)) {
+    if (whole.end - digits == 8) {
         return ScanRecognized(begin, context, value);
     }
     const char *p = whole.end;
     const char *radix = nullptr;
     std::uint64_t mantissa = whole.mantissa;
     std::int64_t fraction_digits = 0;
-    if (Likely(*p == radix_byte)) {
+    if (*p == radix_byte) {
         radix = p;
         const char *const fraction = p + 1;
         // Once a long fraction has measured the text, a fraction starts
@@ -538,7 +528,7 @@ inline double ConvertPlain(const char *begin, const char *radix, const char *end
             run = ReadDigitsEightAtATime(run.end, room_for_eight && end - run.end >= 8 ? run.end + 8 : run.end,
                                          run.mantissa);
             run = ReadDigitsOneByOne(run.end, run.mantissa);
-            if (Unlikely((run.end - digits) - 1 > kMantissaDigits || static_cast<unsigned char>(*run.end) >= 'A')) {
+            if ((run.end - digits) - 1 > kMantissaDigits || static_cast<unsigned char>(*run.end) >= 'A') {
                 return ScanRecognized(begin, context, value);
             }
             *value = ConvertPlain(begin, radix, run.end, negative, run.mantissa, fraction - run.end, context->radix);
@@ -552,7 +542,7 @@ inline double ConvertPlain(const char *begin, const char *radix, const char *end
     // them, is rare enough that any byte from 'A' up goes to the
     // recognizer, in one test.
     const std::int64_t digit_count = (whole.end - digits) + fraction_digits;
-    if (Unlikely(digit_count == 0 || static_cast<unsigned char>(*p) >= 'A')) {
+    if (digit_count == 0 || static_cast<unsigned char>(*p) >= 'A') {
         return ScanRecognized(begin, context, value);
     }
     *value = ConvertPlain(begin, radix, p, negative, mantissa, -fraction_digits, context->radix);
@@ -561,9 +551,8 @@ inline double ConvertPlain(const char *begin, const char *radix, const char *end
 
 // One "%lf" conversion of the item at p, white space first: the way in
 // for an item that does not start with a digit (white space, a sign, a
-// radix first, another form) or for a radix of more than one byte. Out of
-// line: nearly every item in a color string starts with a digit.
-[[gnu::noinline]] const char *ScanItem(const char *p, char radix_byte, ScanContext *context, double *value) {
+// radix first, another form) or for a radix of more than one byte.
+const char *ScanItem(const char *p, char radix_byte, ScanContext *context, double *value) {
     const char *const begin = SkipSpace(p, &context->text_end);
     bool negative = false;
     const char *const digits = ReadSign(begin, &negative);
@@ -585,15 +574,15 @@ int ScanSlashedTriple(const char *text, double *first, double *second, double *t
 #pragma GCC unroll 3
     for (double *member : members) {
         if (converted > 0) {
-            if (Unlikely(*p != '/')) {
+            if (*p != '/') {
                 break;
             }
             ++p;
         }
-        const char *const item_end = Likely(radix_byte != '\0' && IsDecimalDigit(*p))
+        const char *const item_end = radix_byte != '\0' && IsDecimalDigit(*p)
                                          ? ScanPlain(p, p, false, radix_byte, &context, member)
                                          : ScanItem(p, radix_byte, &context, member);
-        if (Unlikely(item_end == nullptr)) {
+        if (item_end == nullptr) {
             if (end != nullptr) {
                 *end = {SkipSpace(p, &context.text_end), false};
             }
