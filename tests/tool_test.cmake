@@ -571,6 +571,7 @@ elseif(CASE STREQUAL "terminal")
     string(APPEND format "\\033]0;pwned\\007CIEXYZ:0/1/0\\n")        # OSC ended by BEL
     string(APPEND format "CIEXYZ:0/2/0\\033]0;pwned\\033\\\\\\n")  # OSC ended by ST
     string(APPEND format "CIEXYZ:0/\\302\\23331m/0\\n")                # C1 CSI as UTF-8
+    string(APPEND format "CIEXYZ:0/1/0\\302\\23331m\\n")                # C1 CSI ignored by a valid one
     string(APPEND format "CIEXYZ:\\23331m0/1/0\\n")                     # a lone 0x9B
     string(APPEND format "CIEXYZ:0/1/0\\177\\033[2J\\n")               # DEL
     string(APPEND format "CIEXYZ:0/0.\\000\\033[2J/0\\n")              # NUL, then CSI

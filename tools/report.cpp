@@ -292,7 +292,7 @@ void Reporter::PrintJson(Output &out, const Parse &parse) const {
 
 void Reporter::AddToPlot(Batch &batch, const Parse &parse) const {
     batch.points.push_back(
-        {parse.chromaticity.x, parse.chromaticity.y, parse.srgb, parse.valid(), std::string(parse.line)});
+        {parse.chromaticity.x, parse.chromaticity.y, parse.srgb, parse.valid(), std::string(parse.text)});
     if (!parse.chromaticity.defined) {
         const auto &xyz = parse.trace.color.components.XYZ;
         batch.points.back().no_chromaticity = NoChromaticityReason(xyz.X, xyz.Y, xyz.Z);
