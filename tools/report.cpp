@@ -137,13 +137,13 @@ void Reporter::ReportParse(NulTerminated text, Batch &batch) const {
     parse.trace = TraceParse(text.c_str());
     parse.ignored.offset = parse.line.size();
     if (!parse.valid() && (options_.lines || ReasonsAsNotes())) {
-        parse.diagnosis = Diagnose(text.c_str(), parse.trace.color);
+        parse.diagnosis = Diagnose(text.c_str(), parse.trace);
         if (parse.line.size() != parse.text.size()) {
             parse.diagnosis.message += "; the string ends at a NUL at byte " + std::to_string(parse.text.size());
         }
     } else if (parse.valid() && options_.lines) {
         // Past a NUL the parse read nothing: the rest of the line is ignored.
-        parse.ignored = FindIgnoredText(text.c_str(), parse.text.size(), parse.trace.color.components.XYZ.Z);
+        parse.ignored = FindIgnoredText(text.c_str(), parse.text.size(), parse.trace);
     }
     if ((options_.show || options_.plot) && parse.trace.all_read()) {
         const auto &xyz = parse.trace.color.components.XYZ;
@@ -179,16 +179,7 @@ void Reporter::ReportParse(NulTerminated text, Batch &batch) const {
 
 void Reporter::PrintText(Output &out, const Parse &parse) const {
     const ParseTrace &trace = parse.trace;
-    // A valid string of the prefix (or a leading portion) and numbers with
-    // no white space before them, which the line holds alone, has nothing
-    // to escape.
-    static const bool prefix_has_escapes = EscapedText(OmbelCIEXYZColorSpace.prefix) != OmbelCIEXYZColorSpace.prefix;
-    if (parse.valid() && parse.ignored.no_space_before_numbers && parse.line.size() == parse.text.size() &&
-        !prefix_has_escapes) {
-        out.Append(parse.text);
-    } else {
-        AppendTextColumn(out, parse.line);
-    }
+    AppendTextColumn(out, parse.line);
     char *p = out.Reserve(16 + 3 * (kNumberRoom + 1) + 3 * (kNumberRoom + 1));
     p = PutText(p, parse.valid() ? "\tvalid" : "\tinvalid");
     for (int i = 0; i < 3; ++i) {
