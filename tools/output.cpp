@@ -3,10 +3,15 @@
 #include "output.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "color_view.h"
 #include "hex_digits.h"
+#include "ombel.h"
 
 namespace ombel::tool {
 
@@ -212,6 +217,75 @@ std::string EscapedText(std::string_view text) {
     Output out;
     AppendTextColumn(out, text);
     return std::string(out.View());
+}
+
+namespace {
+
+// `value` without a decimal sign: its shortest digits as a whole number,
+// then the exponent that puts the sign back ("7.5e-01" becomes "75e-2").
+char *PutWithoutDecimalSign(char *p, double value) {
+    char scientific[kNumberRoom];
+    const char *const end =
+        std::to_chars(scientific, scientific + sizeof scientific, value, std::chars_format::scientific).ptr;
+    const char *const e = std::find(static_cast<const char *>(scientific), end, 'e');
+    int exponent = 0;
+    std::from_chars(e + (e[1] == '+' ? 2 : 1), end, exponent);
+    for (const char *c = scientific; c != e; ++c) {
+        if (*c == '.') {
+            exponent -= static_cast<int>(e - c - 1); // the digits after it
+        } else {
+            *p++ = *c;
+        }
+    }
+    *p++ = 'e';
+    return std::to_chars(p, p + kNumberRoom, exponent).ptr;
+}
+
+// The shortest text of each number, with '.'. Under a locale whose decimal
+// sign is ',', a string whose first two numbers have no '.' scans in full
+// up to a '.' in the third, which the parse then ignores: such a third
+// number is written without a decimal sign instead.
+char *PutCanonical(char *p, const double values[3]) {
+    char *const start = p;
+    for (int i = 0; i < 3; ++i) {
+        *p++ = i == 0 ? ':' : '/';
+        char *const number = p;
+        p = PutNumber(p, values[i]);
+        if (i == 2 && std::find(number, p, '.') != p && std::find(start, number, '.') == number) {
+            p = PutWithoutDecimalSign(number, values[i]);
+        }
+    }
+    return p;
+}
+
+} // namespace
+
+// A swatch: spaces on the color's background.
+void AppendSwatch(Output &out, const Srgb &srgb, bool true_color) {
+    char *p = out.Reserve(64);
+    if (true_color) {
+        p += std::snprintf(p, 64, "\x1b[48;2;%u;%u;%um    \x1b[0m", srgb.red, srgb.green, srgb.blue);
+    } else {
+        // The nearest color of the 6x6x6 cube of 256-color terminals.
+        const auto level = [](unsigned channel) {
+            return channel < 48 ? 0u : channel < 115 ? 1u : (channel - 35) / 40;
+        };
+        const unsigned index = 16 + 36 * level(srgb.red) + 6 * level(srgb.green) + level(srgb.blue);
+        p += std::snprintf(p, 64, "\x1b[48;5;%um    \x1b[0m", index);
+    }
+    out.Commit(p);
+}
+
+void AppendCanonical(Output &out, const double values[3]) {
+    out.Append(OmbelCIEXYZColorSpace.prefix);
+    out.Commit(PutCanonical(out.Reserve(kCanonicalRoom), values));
+}
+
+std::string CanonicalString(double X, double Y, double Z) {
+    const double values[3] = {X, Y, Z};
+    char numbers[kCanonicalRoom];
+    const char *const end = PutCanonical(numbers, values);
+    return OmbelCIEXYZColorSpace.prefix + std::string(numbers, static_cast<std::size_t>(end - numbers));
 }
 
 } // namespace ombel::tool

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // output.h - the tool's output: a growing buffer written in large blocks,
 // numbers as the shortest text that reads back, JSON strings of any bytes,
-// and the escaping that keeps a text column on its line.
+// the escaping that keeps a text column on its line, a terminal's color
+// swatch, and the canonical form of a color string.
 #ifndef OMBEL_TOOLS_OUTPUT_H
 #define OMBEL_TOOLS_OUTPUT_H
 
@@ -88,6 +89,24 @@ void AppendTextColumn(Output &out, std::string_view text);
 
 // `text` escaped as AppendTextColumn does, for a message.
 std::string EscapedText(std::string_view text);
+
+struct Srgb;
+
+// A swatch for a terminal: spaces on the color's background, in 24-bit
+// color or as the nearest color of the 256-color cube.
+void AppendSwatch(Output &out, const Srgb &srgb, bool true_color);
+
+// The most AppendCanonical writes after the prefix: the colon and the three
+// numbers.
+constexpr std::size_t kCanonicalRoom = 3 * (kNumberRoom + 1);
+
+// The prefix, then ':' and the numbers as CanonicalString writes them.
+void AppendCanonical(Output &out, const double values[3]);
+
+// The string as it should be stored: the prefix, then X, Y and Z each as
+// the shortest text that reads back as the same double, with '.' as the
+// decimal sign.
+std::string CanonicalString(double X, double Y, double Z);
 
 } // namespace ombel::tool
 
