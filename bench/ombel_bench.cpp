@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <charconv>
 #include <clocale>
 #include <cstdio>
@@ -31,6 +32,8 @@
 #include <map>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "ombel.h"
 #include "scoped_locale.h"
@@ -284,10 +287,18 @@ void RegisterAll() {
 // out right when --benchmark_enable_random_interleaving runs the
 // repetitions of all cases mixed, which spreads the machine's slow spells
 // over baseline and parse alike.
+//
+// Since the table waits for the end, a line on standard error tells as each
+// case finishes that the suite is running.
 template <class Base>
 class RatioReporter : public Base {
 public:
-    void ReportRuns(const std::vector<benchmark::BenchmarkReporter::Run> &runs) override { held_.push_back(runs); }
+    using Base::Base;
+
+    void ReportRuns(const std::vector<benchmark::BenchmarkReporter::Run> &runs) override {
+        held_.push_back(runs);
+        TellFinished(runs);
+    }
 
     void Finalize() override {
         std::stable_sort(held_.begin(), held_.end(),
@@ -334,6 +345,25 @@ private:
         return name.substr(0, name.find('/'));
     }
 
+    // The case's median where there are repetitions, else its one run.
+    static void TellFinished(const std::vector<benchmark::BenchmarkReporter::Run> &runs) {
+        if (runs.empty()) {
+            return;
+        }
+        const benchmark::BenchmarkReporter::Run *shown = &runs.front();
+        for (const auto &run : runs) {
+            if (run.aggregate_name == "median") {
+                shown = &run;
+            }
+        }
+        if (shown->GetAdjustedRealTime() > 0) {
+            std::fprintf(stderr, "ombel_bench: %s: %.1f %s\n", shown->run_name.str().c_str(),
+                         shown->GetAdjustedRealTime(), benchmark::GetTimeUnitString(shown->time_unit));
+        } else {
+            std::fprintf(stderr, "ombel_bench: %s: no time\n", shown->run_name.str().c_str());
+        }
+    }
+
     std::vector<std::vector<benchmark::BenchmarkReporter::Run>> held_;
 };
 
@@ -346,10 +376,61 @@ bool WantsJson(int argc, char **argv) {
     return false;
 }
 
+// The value of --benchmark_NAME=VALUE, the last one given, else of the
+// environment's BENCHMARK_NAME, else `fallback`: as the library reads its
+// flags.
+std::string FlagValue(int argc, char **argv, const std::string &name, const char *fallback) {
+    std::string environment_name = "BENCHMARK_" + name;
+    std::transform(environment_name.begin(), environment_name.end(), environment_name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    const char *environment = std::getenv(environment_name.c_str());
+    std::string value = environment != nullptr ? environment : fallback;
+    const std::string option = "--benchmark_" + name + "=";
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], option.c_str(), option.size()) == 0) {
+            value = argv[i] + option.size();
+        }
+    }
+    return value;
+}
+
+// As the library takes a boolean flag: false for "0", "f", "n", "false",
+// "no" and "off" in any case, true for anything else but the empty string.
+bool IsTruthy(std::string value) {
+    std::transform(value.begin(), value.end(), value.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return !value.empty() && value != "0" && value != "f" && value != "n" && value != "false" && value != "no" &&
+           value != "off";
+}
+
+// The console's options as the library's own console reporter takes them,
+// which a reporter handed in does not get: color as --benchmark_color says
+// (auto: only on a terminal that is not "dumb"); counters in columns unless
+// --benchmark_counters_tabular=false, since the ratios read best so.
+benchmark::ConsoleReporter::OutputOptions ConsoleOptions(int argc, char **argv) {
+    const std::string color = FlagValue(argc, argv, "color", "auto");
+    bool colored = false;
+    if (color == "auto") {
+        const char *term = std::getenv("TERM");
+        colored = isatty(STDOUT_FILENO) == 1 && term != nullptr && *term != '\0' && std::strcmp(term, "dumb") != 0;
+    } else {
+        colored = IsTruthy(color);
+    }
+    int options = benchmark::ConsoleReporter::OO_None;
+    if (colored) {
+        options |= benchmark::ConsoleReporter::OO_Color;
+    }
+    if (IsTruthy(FlagValue(argc, argv, "counters_tabular", "true"))) {
+        options |= benchmark::ConsoleReporter::OO_Tabular;
+    }
+    return static_cast<benchmark::ConsoleReporter::OutputOptions>(options);
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
     const bool json = WantsJson(argc, argv);
+    const benchmark::ConsoleReporter::OutputOptions console = ConsoleOptions(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
@@ -359,7 +440,7 @@ int main(int argc, char **argv) {
         RatioReporter<benchmark::JSONReporter> reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
     } else {
-        RatioReporter<benchmark::ConsoleReporter> reporter;
+        RatioReporter<benchmark::ConsoleReporter> reporter(console);
         benchmark::RunSpecifiedBenchmarks(&reporter);
     }
     benchmark::Shutdown();

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <limits>
 #include <ostream>
@@ -47,8 +48,9 @@ const KnownColor kKnownColors[] = {
     {"red primary", 0.41239079926595934, 0.21263900587151027, 0.01933081871559182, 0.64, 0.33, "#ff0000", true},
     {"green primary, five digits", 0.35758, 0.71517, 0.11919, 0.30, 0.60, "#00ff00", true},
     {"18% grey", 0.9504559270516717 * 0.18, 0.18, 1.0890577507598784 * 0.18, 0.3127, 0.3290, "#767676", true},
-    // Another white (the tabulated D65 spectrum's), 0.00016 past red's top.
-    {"D65 of the tables", 0.95047, 1.0, 1.08883, 0.3127, 0.3290, "#ffffff", false},
+    // Another white (the tabulated D65 spectrum's): red 0.018 of a step
+    // past 255, still #ffffff and in gamut.
+    {"D65 of the tables", 0.95047, 1.0, 1.08883, 0.3127, 0.3290, "#ffffff", true},
     {"spectral green, outside", 0.2, 0.6, 0.1, 0.2222, 0.6667, "#00f800", false},
     {"brighter than white", 1.9, 2.0, 2.2, 0.3115, 0.3279, "#ffffff", false},
 };
@@ -70,13 +72,14 @@ TEST_P(KnownColorTest, ChromaticityAndSrgb) {
 INSTANTIATE_TEST_SUITE_P(Published, KnownColorTest, ::testing::ValuesIn(kKnownColors), ombel_test::CaseName());
 
 // sRGB to XYZ as CSS Color 4 writes it, in exact fractions: an oracle apart
-// from the tool's derivation of the matrix.
-double Decode(unsigned eight_bits) {
-    const double encoded = eight_bits / 255.0;
+// from the tool's derivation of the matrix. Decode takes the encoded value
+// in 8-bit steps, past 0..255 too, where the curve goes on by its formulas.
+double Decode(double steps) {
+    const double encoded = steps / 255.0;
     return encoded <= 0.04045 ? encoded / 12.92 : std::pow((encoded + 0.055) / 1.055, 2.4);
 }
 
-void XyzOf(unsigned red, unsigned green, unsigned blue, double xyz[3]) {
+void XyzOfSteps(double red, double green, double blue, double xyz[3]) {
     static const double kToXyz[3][3] = {
         {506752.0 / 1228815, 87881.0 / 245763, 12673.0 / 70218},
         {87098.0 / 409605, 175762.0 / 245763, 12673.0 / 175545},
@@ -88,12 +91,93 @@ void XyzOf(unsigned red, unsigned green, unsigned blue, double xyz[3]) {
     }
 }
 
+void XyzOf(unsigned red, unsigned green, unsigned blue, double xyz[3]) { XyzOfSteps(red, green, blue, xyz); }
+
+struct GamutCase {
+    const char *color; // X/Y/Z as people write it
+    const char *hex;
+    bool in_gamut;
+};
+
+std::ostream &operator<<(std::ostream &out, const GamutCase &c) { return out << c.color; }
+
+// In gamut is what the 8-bit value shows: the white and the primaries as
+// tables print them, to four and seven digits, each miss 0..255 by a few
+// hundredths of a step (in brackets, the unclipped steps colorjs.io and
+// culori give), and stay in; a color that loses whole steps is out.
+const GamutCase kGamutCases[] = {
+    {"0.95047/1/1.08883", "#ffffff", true}, // red 255.018
+    {"0.9505/1/1.089", "#ffffff", true},    // red 255.019
+    {"0.950456/1/1.089058", "#ffffff", true},
+    {"0.4124/0.2126/0.0193", "#ff0000", true}, // 255.012, -0.275, -0.079
+    {"0.3576/0.7152/0.1192", "#00ff00", true}, // green 255.005
+    {"0.1805/0.0722/0.9505", "#0000ff", true}, // 0.219, -0.018, 254.996
+    {"0.4124564/0.2126729/0.0193339", "#ff0000", true},
+    {"0.3575761/0.7151522/0.1191920", "#00ff00", true},
+    {"0.1804375/0.0721750/0.9503041", "#0000ff", true},
+    {"0.1/0.8/0.1", "#00ff00", false}, // -249.965, 296.224, -64.412
+    {"0.2/0.6/0.1", "#00f800", false},
+    {"0/0/0", "#000000", true},
+    {"1.9/2/2.2", "#ffffff", false},
+};
+
+class GamutTest : public ::testing::TestWithParam<GamutCase> {};
+
+TEST_P(GamutTest, AsTheEightBitValueShows) {
+    const GamutCase &c = GetParam();
+    double xyz[3];
+    ASSERT_EQ(std::sscanf(c.color, "%lf/%lf/%lf", &xyz[0], &xyz[1], &xyz[2]), 3);
+    const Srgb srgb = SrgbOf(xyz[0], xyz[1], xyz[2]);
+    EXPECT_EQ(Hex(srgb), c.hex);
+    EXPECT_EQ(srgb.in_gamut, c.in_gamut);
+}
+
+INSTANTIATE_TEST_SUITE_P(Written, GamutTest, ::testing::ValuesIn(kGamutCases), ombel_test::CaseName());
+
+// Each channel in turn just inside and just outside half a step past 0 and
+// past 255, the others in gamut: the edge of the gamut is where the 8-bit
+// value would change by clipping.
+TEST(ColorView, GamutEdgeIsHalfAStep) {
+    const struct {
+        double steps;
+        bool in_gamut;
+    } kEdges[] = {{-0.45, true}, {-0.55, false}, {-1.2, false}, {255.45, true}, {255.55, false}, {256.5, false}};
+    for (int channel = 0; channel < 3; ++channel) {
+        for (const auto &edge : kEdges) {
+            double steps[3] = {128, 128, 128};
+            steps[channel] = edge.steps;
+            double xyz[3];
+            XyzOfSteps(steps[0], steps[1], steps[2], xyz);
+            const Srgb srgb = SrgbOf(xyz[0], xyz[1], xyz[2]);
+            EXPECT_EQ(srgb.in_gamut, edge.in_gamut) << "channel " << channel << " at " << edge.steps << " steps";
+            const unsigned clipped = edge.steps < 0 ? 0 : 255;
+            const std::uint8_t channels[] = {srgb.red, srgb.green, srgb.blue};
+            EXPECT_EQ(channels[channel], clipped) << "channel " << channel << " at " << edge.steps << " steps";
+        }
+    }
+}
+
 // Every 8-bit sRGB color, given as its exact XYZ, comes back as itself and
-// in gamut: the 6x6x6 cube, the greys, and the bright yellows, cyans and
+// in gamut: the 6x6x6 cube, the greys, the bright yellows, cyans and
 // magentas (two channels at 254 or 255), where a rounded matrix pushes a
-// channel past the tolerance.
+// channel past 0..1, every value of each channel with the others at the
+// extremes and the middle, and a strided sample of all 2^24.
 TEST(ColorView, EightBitColorsComeBackAsThemselves) {
     std::vector<std::array<unsigned, 3>> colors;
+    for (unsigned level = 0; level < 256; ++level) {
+        for (const unsigned a : {0u, 1u, 128u, 254u, 255u}) {
+            for (const unsigned b : {0u, 1u, 128u, 254u, 255u}) {
+                colors.push_back({level, a, b});
+                colors.push_back({a, level, b});
+                colors.push_back({a, b, level});
+            }
+        }
+    }
+    // A prime stride, so that every channel takes many values.
+    for (unsigned packed = 0; packed < (1u << 24); packed += 4099) {
+        colors.push_back({packed >> 16, (packed >> 8) & 0xFF, packed & 0xFF});
+    }
+    colors.push_back({255, 255, 255});
     const unsigned kCube[] = {0, 51, 102, 153, 204, 255};
     for (const unsigned red : kCube) {
         for (const unsigned green : kCube) {
@@ -226,7 +310,8 @@ TEST(Plot, XmlText) {
         {"<script>alert(1)</script>", "&lt;script&gt;alert(1)&lt;/script&gt;"},
         {"]]>&amp;", "]]&gt;&amp;amp;"},
         {"\t\n\r", "&#9;&#10;&#13;"},
-        {"\x01\x1f\x7f", "\xEF\xBF\xBD\xEF\xBF\xBD\x7f"},         // C0 controls are not XML
+        {"\x01\x1f", "\xEF\xBF\xBD\xEF\xBF\xBD"},                 // C0 controls are not XML
+        {"\x7f\xc2\x9b[31m\xc2\x9f", "&#x7F;&#x9B;[31m&#x9F;"},       // DEL and C1 kept, not raw
         {"\xff\xc3", "\xEF\xBF\xBD\xEF\xBF\xBD"},                 // not UTF-8, cut short
         {"\xc3\xa9\xf0\x9f\x8e\xa8", "\xc3\xa9\xf0\x9f\x8e\xa8"}, // two and four bytes
         {"\xed\xa0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"}, // a surrogate is not UTF-8
@@ -301,6 +386,153 @@ TEST(Plot, MarkersThenDensity) {
     EXPECT_EQ(density.find("<circle class="), std::string::npos);
     EXPECT_NE(density.find("<title>2 colors outside the plot</title>"), std::string::npos);
     EXPECT_LT(density.size(), markers.size() / 4);
+}
+
+// A density of kMostMarkers + 1 valid colors, one at the centre of each
+// cell from the top row down, which leaves the rows from y 0.39 down empty.
+void FillOneColorACell(ombel::tool::Plot &plot) {
+    for (std::size_t i = 0; i <= ombel::tool::kMostMarkers; ++i) {
+        const double x = (static_cast<double>(i % 80) + 0.5) / 100;
+        const double y = ombel::tool::kPlotYMax - (static_cast<double>(i / 80) + 0.5) / 100;
+        plot.Add({x, y, {true, true, 10, 20, 30}, true, "color " + std::to_string(i)});
+    }
+    ASSERT_TRUE(plot.density());
+}
+
+std::size_t Occurrences(const std::string &text, const std::string &part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// Every cell holding one color: the squares' sizes come from the log of
+// the counts over the log of the largest, 0 over 0 but for a guard; and
+// each title says "1 color".
+TEST(PlotDensity, OneColorACell) {
+    ombel::tool::Plot plot;
+    FillOneColorACell(plot);
+    const std::string svg = Written(plot);
+    for (const char *not_finite : {"nan", "NaN", "inf"}) {
+        EXPECT_EQ(svg.find(not_finite), std::string::npos) << not_finite;
+    }
+    EXPECT_EQ(Occurrences(svg, "<title>1 color</title>"), ombel::tool::kMostMarkers + 1);
+    // Each square fills its whole cell.
+    EXPECT_EQ(Occurrences(svg, "width=\"7\" height=\"7\" fill=\"#0a141e\" stroke=\"none\"><title>1 color<"),
+              ombel::tool::kMostMarkers + 1);
+    EXPECT_EQ(svg.find(">1 colors"), std::string::npos);
+}
+
+// A cell is ringed in red only when more than half of its colors are
+// invalid; the legend explains the ring only when one is drawn.
+TEST(PlotDensity, RingedWhenMostlyInvalid) {
+    const struct {
+        int valid;
+        int invalid;
+        const char *title;
+        bool ringed;
+    } kCells[] = {
+        {1, 1, "2 colors, 1 invalid", false}, {1, 2, "3 colors, 2 invalid", true},
+        {2, 1, "3 colors, 1 invalid", false}, {0, 1, "1 color, 1 invalid", true},
+        {2, 2, "4 colors, 2 invalid", false}, {3, 0, "3 colors", false},
+    };
+    for (const auto &cell : kCells) {
+        ombel::tool::Plot plot;
+        FillOneColorACell(plot);
+        for (int i = 0; i < cell.valid + cell.invalid; ++i) {
+            plot.Add({0.405, 0.055, {true, true, 200, 0, 0}, i >= cell.invalid, "in the cell"});
+        }
+        const std::string svg = Written(plot);
+        const std::size_t title = svg.find(std::string("<title>") + cell.title + "</title>");
+        ASSERT_NE(title, std::string::npos) << cell.title;
+        const std::string square = svg.substr(svg.rfind("<rect", title), title - svg.rfind("<rect", title));
+        EXPECT_EQ(square.find("class=\"invalid\"") != std::string::npos, cell.ringed) << square;
+        EXPECT_EQ(square.find("stroke=\"none\"") == std::string::npos, cell.ringed) << square;
+        EXPECT_EQ(Occurrences(svg, "<rect class=\"invalid\""), cell.ringed ? 1u : 0u) << cell.title;
+        EXPECT_EQ(svg.find("a cell of mostly invalid colors") != std::string::npos, cell.ringed) << cell.title;
+    }
+}
+
+constexpr double kPi = 3.14159265358979323846;
+
+// A color outside the ranges, in a density, is an arrow on the frame that
+// points to the nearest eighth of a turn, its tip on the side (or at the
+// corner) it leaves by: x or y out of range alone, or both, and either side
+// of the boundaries between eighths.
+TEST(PlotDensity, EdgeArrowsPointTheNearestEighth) {
+    const auto from_corner = [](double x, double y, double degrees) {
+        return std::pair<double, double>{x + std::cos(degrees * kPi / 180), y + std::sin(degrees * kPi / 180)};
+    };
+    const struct {
+        std::pair<double, double> color;
+        int eighths;
+    } kArrows[] = {
+        {{1.5, 0.5}, 0},
+        {from_corner(0.8, 0.9, 22.4), 0},
+        {from_corner(0.8, 0.9, 22.6), 1},
+        {from_corner(0.8, 0.9, 45), 1},
+        {{0.4, 1.5}, 2}, // y alone out of range
+        {from_corner(0, 0.9, 135), 3},
+        {{-0.3, 0.5}, 4},
+        {from_corner(0, 0, 225), 5},
+        {{0.4, -0.5}, 6}, // y alone, below
+        {from_corner(0.8, 0, 315), 7},
+        {from_corner(0.8, 0, -22.4), 0},
+        {from_corner(0.8, 0, -22.6), 7},
+    };
+    // The plot area's sides, in page units.
+    constexpr double kLeftSide = 64;
+    constexpr double kRightSide = 624;
+    constexpr double kTopSide = 40;
+    constexpr double kBottomSide = 670;
+    for (const auto &arrow : kArrows) {
+        const auto [x, y] = arrow.color;
+        ombel::tool::Plot plot;
+        FillOneColorACell(plot);
+        plot.Add({x, y, {true, true, 0, 0, 200}, true, "outside"});
+        EXPECT_EQ(plot.outside(), 1u);
+        const std::string svg = Written(plot);
+        ASSERT_EQ(Occurrences(svg, "<polygon class=\"outside"), 1u) << x << ", " << y;
+        const std::size_t at = svg.find("points=\"", svg.find("<polygon class=\"outside")) + 8;
+        double tip_x = 0, tip_y = 0, left_x = 0, left_y = 0, right_x = 0, right_y = 0;
+        ASSERT_EQ(std::sscanf(svg.c_str() + at, "%lf,%lf %lf,%lf %lf,%lf", &tip_x, &tip_y, &left_x, &left_y, &right_x,
+                              &right_y),
+                  6);
+        const double degrees =
+            std::atan2(-(tip_y - (left_y + right_y) / 2), tip_x - (left_x + right_x) / 2) * 180 / kPi;
+        const double expected = 45.0 * arrow.eighths;
+        EXPECT_NEAR(std::remainder(degrees - expected, 360), 0, 2) << x << ", " << y << " points " << degrees;
+        const int e = arrow.eighths;
+        const bool right = e == 7 || e <= 1;
+        const bool left = e >= 3 && e <= 5;
+        const bool top = e >= 1 && e <= 3;
+        const bool bottom = e >= 5;
+        if (right || left) {
+            EXPECT_EQ(tip_x, right ? kRightSide : kLeftSide) << x << ", " << y;
+        }
+        if (top || bottom) {
+            EXPECT_EQ(tip_y, top ? kTopSide : kBottomSide) << x << ", " << y;
+        }
+        EXPECT_NE(svg.find("<title>1 color outside the plot</title>"), std::string::npos);
+    }
+}
+
+// The legend lies right of the plot area, over no color.
+TEST(Plot, LegendBesideThePlotArea) {
+    ombel::tool::Plot plot;
+    plot.Add({0.79, 0.89, {true, true, 0, 0, 0}, true, "top right"});
+    const std::string svg = Written(plot);
+    const std::size_t legend = svg.find("<g id=\"legend\"");
+    ASSERT_NE(legend, std::string::npos);
+    double left = 0;
+    ASSERT_EQ(std::sscanf(svg.c_str() + svg.find("x=\"", legend), "x=\"%lf\"", &left), 1);
+    EXPECT_GT(left, 624);
+    double page_width = 0;
+    ASSERT_EQ(std::sscanf(svg.c_str() + svg.find("width=\""), "width=\"%lf\"", &page_width), 1);
+    double legend_width = 0;
+    ASSERT_EQ(std::sscanf(svg.c_str() + svg.find("width=\"", legend), "width=\"%lf\"", &legend_width), 1);
+    EXPECT_LE(left + legend_width, page_width);
 }
 
 // The analytic multi-lobe fit of the color-matching functions (Wyman, Sloan

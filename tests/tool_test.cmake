@@ -342,8 +342,11 @@ CIEXYZ:0/0.5${tab}invalid${tab}0${tab}0${tab}-${tab}-${tab}-${tab}-${tab}scan-fa
         # 8-bit colors as CSS Color 4 converts them come back in gamut.
         "CIEXYZ:0.7699751386498374/0.9278076846392663/0.13852559851021778|0.4193|0.5053|#ffff00|ON"
         "CIEXYZ:0.41239079926595934/0.21263900587151027/0.01933081871559182|0.6400|0.3300|#ff0000|ON"
-        # The white of the tabulated D65 spectrum is 0.00016 past red's top.
-        "CIEXYZ:0.95047/1/1.08883|0.3127|0.3290|#ffffff|OFF"
+        # The white and red as tables print them miss 255 and 0 by less than
+        # half a step: the 8-bit value needs no clipping, so in gamut.
+        "CIEXYZ:0.95047/1/1.08883|0.3127|0.3290|#ffffff|ON"
+        "CIEXYZ:0.4124564/0.2126729/0.0193339|0.6400|0.3300|#ff0000|ON"
+        "CIEXYZ:0.1/0.8/0.1|0.1000|0.8000|#00ff00|OFF"
         # X + Y + Z overflows; far-off coordinates, to four decimals and as
         # powers of ten past 1e15.
         "CIEXYZ:1e308/0/1e308|0.5000|0.0000|#ff00ff|OFF"
@@ -396,6 +399,32 @@ elseif(CASE STREQUAL "color")
     run_tool(ARGS --json --show --color=always CIEXYZ:0.4124/0.2126/0.0193)
     expect_no_match("JSON has no color" "${out}" "${escape}")
 elseif(CASE STREQUAL "plot")
+    # What standard error says of a plot, whole: one line for the colors
+    # without a chromaticity, with their count, the first (as a text column)
+    # and why; one for no color to plot, which still writes the diagram.
+    set(svg ${WORK_DIR}/summary.svg)
+    function(expect_summary what input status_wanted err_wanted)
+        file(REMOVE ${svg})
+        run_tool(ARGS --plot ${svg} INPUT "${input}")
+        expect("${what}: exit status" "${status}" "${status_wanted}")
+        expect("${what}: standard error" "${err}" "${err_wanted}")
+        if(NOT EXISTS ${svg})
+            message(FATAL_ERROR "${what}: no diagram written")
+        endif()
+    endfunction()
+    set(none "ombel-parse: no color to plot: no string had its three numbers read and a chromaticity; the diagram is drawn without colors\n")
+    set(left_out "; left out of the plot\n")
+    expect_summary("nothing read" "bad\n" 1 "${none}")
+    expect_summary("no input" "" 0 "${none}")
+    expect_summary("one black, escaped" "CIEXYZ:0/0/0${tab}note\nCIEXYZ:0.3/0.3/0.3\n" 0
+        "ombel-parse: CIEXYZ:0/0/0\\tnote has no chromaticity (X + Y + Z is 0)${left_out}")
+    expect_summary("many, one line" "CIEXYZ:0/0/0\nCIEXYZ:inf/0/0\nCIEXYZ:0/0/0.0\nCIEXYZ:-1/0.5/0.1\nCIEXYZ:0.3/0.3/0.3\n" 0
+        "ombel-parse: 3 colors have no chromaticity, the first CIEXYZ:0/0/0 (X + Y + Z is 0)${left_out}ombel-parse: 1 of 2 plotted colors lie outside x 0 to 0.8, y 0 to 0.9: drawn as arrows on the frame\n")
+    expect_summary("not finite" "CIEXYZ:nan/0/0\n" 0
+        "ombel-parse: CIEXYZ:nan/0/0 has no chromaticity (a member is not finite)${left_out}${none}")
+    expect_summary("tiny sum" "CIEXYZ:1/-1/1e-310\n" 1
+        "ombel-parse: CIEXYZ:1/-1/1e-310 has no chromaticity (X + Y + Z is tiny beside the members)${left_out}${none}")
+
     if(NOT RSVG_CONVERT OR NOT PYTHON)
         message(STATUS "SKIPPED: rsvg-convert (librsvg2-bin) and python3 are needed to look at the plot")
         return()
@@ -528,7 +557,8 @@ elseif(CASE STREQUAL "streaming")
     expect("streaming (${err})" "${status}" "0")
     expect("the lines" "${out}" "CIEXYZ:0.1/0.2/0.3${tab}valid${tab}0.1${tab}0.2${tab}0.3${tab}\nbad${tab}invalid${tab}-${tab}-${tab}-${tab}no-colon: no ':' follows a leading part\n")
 elseif(CASE STREQUAL "terminal")
-    # Hostile lines on a pseudo-terminal, in every mode that shows input:
+    # Hostile lines on a pseudo-terminal, in every mode that shows input
+    # (the plot on standard output too, whose titles quote the strings):
     # no raw ESC and no C1 control (alone or in UTF-8) reaches it. The
     # lines hold no other byte from 0x80 to 0x9F, so none may appear.
     if(NOT SCRIPT)
@@ -549,7 +579,7 @@ elseif(CASE STREQUAL "terminal")
     execute_process(COMMAND printf "${format}" OUTPUT_FILE ${hostile} RESULT_VARIABLE printed)
     expect("printf writes the lines" "${printed}" "0")
     string(ASCII 195 169 e_acute)
-    foreach(mode IN ITEMS "" "--show --color=never" "--canonical" "--json")
+    foreach(mode IN ITEMS "" "--show --color=never" "--canonical" "--json" "--plot -")
         separate_arguments(args UNIX_COMMAND "${mode}")
         run_on_terminal(${args} < ${hostile})
         expect_match("[${mode}] the tool ran" "${out}" "CIEXYZ:")

@@ -62,21 +62,29 @@ constexpr Matrix LinearSrgbToXyz() {
 
 constexpr Matrix kXyzToLinearSrgb = Inverse(LinearSrgbToXyz());
 
-// Keeps colors whose XYZ was rounded a little (to a few digits) inside the
-// gamut: the D65 white and the primaries as commonly written among them.
-constexpr double kGamutTolerance = 0.0001;
-
-// Clips to [0, 1], then the transfer curve. A channel that overflowed to
-// NaN (huge components of opposite signs) clips to 0.
+// The transfer curve, carried on past 0 and 1 by its own formulas, so that
+// a channel just outside the gamut lands just outside 0..1.
 double Encode(double linear) {
-    if (!(linear > 0.0)) {
-        return 0.0;
-    }
-    const double c = std::min(linear, 1.0);
-    return c <= 0.0031308 ? 12.92 * c : 1.055 * std::pow(c, 1.0 / 2.4) - 0.055;
+    return linear <= 0.0031308 ? 12.92 * linear : 1.055 * std::pow(linear, 1.0 / 2.4) - 0.055;
 }
 
-std::uint8_t EightBits(double encoded) { return static_cast<std::uint8_t>(std::lround(encoded * 255.0)); }
+// Clipped to [0, 1] and rounded. A channel that overflowed to NaN (huge
+// components of opposite signs) clips to 0.
+std::uint8_t EightBits(double encoded) {
+    if (!(encoded > 0.0)) {
+        return 0;
+    }
+    return encoded >= 1.0 ? 255 : static_cast<std::uint8_t>(std::lround(encoded * 255.0));
+}
+
+// Whether the channel's 8-bit value needs no clipping: unclipped, it rounds
+// (halves away from zero, as EightBits does) to one of 0..255. So a color
+// whose XYZ was rounded to a few digits keeps the 8-bit value it shows,
+// while one that loses a step to clipping is out. NaN is out.
+bool RoundsIntoEightBits(double encoded) {
+    const double steps = encoded * 255.0;
+    return steps > -0.5 && steps < 255.5;
+}
 
 } // namespace
 
@@ -100,24 +108,37 @@ Chromaticity ChromaticityOf(double X, double Y, double Z) {
     return {true, x / sum, y / sum};
 }
 
+const char *NoChromaticityReason(double X, double Y, double Z) {
+    if (!std::isfinite(X) || !std::isfinite(Y) || !std::isfinite(Z)) {
+        return "a member is not finite";
+    }
+    const double largest = std::max({std::fabs(X), std::fabs(Y), std::fabs(Z)});
+    if (largest == 0) {
+        return "X + Y + Z is 0";
+    }
+    // The sum as ChromaticityOf forms it.
+    const int exponent = std::ilogb(largest);
+    const double sum = std::scalbn(X, -exponent) + std::scalbn(Y, -exponent) + std::scalbn(Z, -exponent);
+    return sum == 0 ? "X + Y + Z is 0" : "X + Y + Z is tiny beside the members";
+}
+
 Srgb SrgbOf(double X, double Y, double Z) {
     if (!std::isfinite(X) || !std::isfinite(Y) || !std::isfinite(Z)) {
         return {};
     }
-    double linear[3];
+    std::uint8_t eight_bits[3];
     Srgb color;
     color.defined = true;
     color.in_gamut = true;
     for (int channel = 0; channel < 3; ++channel) {
         const auto &row = kXyzToLinearSrgb[channel];
-        linear[channel] = row[0] * X + row[1] * Y + row[2] * Z;
-        if (!(linear[channel] >= -kGamutTolerance && linear[channel] <= 1 + kGamutTolerance)) {
-            color.in_gamut = false;
-        }
+        const double encoded = Encode(row[0] * X + row[1] * Y + row[2] * Z);
+        color.in_gamut = color.in_gamut && RoundsIntoEightBits(encoded);
+        eight_bits[channel] = EightBits(encoded);
     }
-    color.red = EightBits(Encode(linear[0]));
-    color.green = EightBits(Encode(linear[1]));
-    color.blue = EightBits(Encode(linear[2]));
+    color.red = eight_bits[0];
+    color.green = eight_bits[1];
+    color.blue = eight_bits[2];
     return color;
 }
 

@@ -26,10 +26,16 @@ struct Chromaticity {
 
 Chromaticity ChromaticityOf(double X, double Y, double Z);
 
+// For a color without a chromaticity, why, as a phrase: "a member is not
+// finite", "X + Y + Z is 0" or "X + Y + Z is tiny beside the members".
+const char *NoChromaticityReason(double X, double Y, double Z);
+
 struct Srgb {
-    bool defined = false;  // false when a component is not finite
-    bool in_gamut = false; // every linear channel within [-0.0001, 1.0001]
-    std::uint8_t red = 0;  // 8-bit encoded channels, each clipped to [0, 1] first
+    bool defined = false; // false when a component is not finite
+    // Clipping changes none of the 8-bit channels: each encoded channel,
+    // unclipped, lies within half a step (0.5 / 255) of 0..1.
+    bool in_gamut = false;
+    std::uint8_t red = 0; // 8-bit encoded channels, each clipped to [0, 1]
     std::uint8_t green = 0;
     std::uint8_t blue = 0;
 };

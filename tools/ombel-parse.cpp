@@ -534,11 +534,8 @@ int Run(int argc, char **argv) {
                          plot_to_standard_output ? "standard output" : options.plot_path, std::strerror(errno));
             status = kExitTrouble;
         }
-        if (plotted.outside() != 0 && !options.quiet) {
-            std::fprintf(stderr,
-                         "ombel-parse: %zu of %zu plotted colors lie outside x 0 to 0.8, y 0 to 0.9: drawn as arrows "
-                         "on the frame\n",
-                         plotted.outside(), plotted.colors());
+        if (!options.quiet) {
+            std::fputs(plotted.Summary().c_str(), stderr);
         }
     }
     return status;

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
 // plot.cpp - draws, back to front: the frame and grid; clipped to the plot
 // area, the spectral locus closed by the line of purples, the sRGB
-// triangle, the colors and the D65 white point; the wavelengths; the
-// legend.
+// triangle, the colors and the D65 white point; the wavelengths; right of
+// the plot area, the legend.
 #include "plot.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -22,15 +23,18 @@ namespace ombel::tool {
 namespace {
 
 // Page geometry, in SVG user units (pixels when rendered at 1:1).
-constexpr double kScale = 700; // units per chromaticity unit
-constexpr double kLeft = 64;   // left edge of the plot area
-constexpr double kTop = 40;    // top edge of the plot area
-constexpr double kRightMargin = 24;
+constexpr double kScale = 700;      // units per chromaticity unit
+constexpr double kLeft = 64;        // left edge of the plot area
+constexpr double kTop = 40;         // top edge of the plot area
+constexpr double kRightMargin = 16; // on each side of the legend, right of the plot area
 constexpr double kBottomMargin = 56;
 constexpr double kPlotWidth = kPlotXMax * kScale;
 constexpr double kPlotHeight = kPlotYMax * kScale;
-constexpr double kPageWidth = kLeft + kPlotWidth + kRightMargin;
 constexpr double kPageHeight = kTop + kPlotHeight + kBottomMargin;
+
+// Under text drawn over colors: a white outline, painted before the
+// glyphs, that keeps them legible on any fill.
+constexpr char kHalo[] = " stroke=\"#ffffff\" stroke-width=\"3\" stroke-linejoin=\"round\" paint-order=\"stroke\"";
 
 // The CIE 1931 2-degree observer's spectral locus, every 5 nm, as the
 // CIE tabulates its chromaticity coordinates. (The analytic multi-lobe fit
@@ -92,7 +96,7 @@ private:
 
 void DrawFrame(Svg &svg) {
     svg.Line("<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>");
-    svg.Line("<text x=\"" + Coordinate(kPageWidth / 2) +
+    svg.Line("<text x=\"" + Coordinate(PageX(kPlotXMax / 2)) +
              "\" y=\"24\" text-anchor=\"middle\" font-size=\"16\">CIE 1931 xy chromaticity</text>");
     svg.Line("<g stroke=\"#e0e0e0\" stroke-width=\"1\">");
     for (int tick = 1; tick < 9; ++tick) {
@@ -180,7 +184,7 @@ void DrawOutlines(Svg &svg) {
              Point(kPrimaries[1][0], kPrimaries[1][1]) + " " + Point(kPrimaries[2][0], kPrimaries[2][1]) +
              "\" fill=\"none\" stroke=\"#555555\" stroke-width=\"1.5\"/>");
     svg.Line("<text x=\"" + Coordinate(PageX(kPrimaries[1][0]) + 10) + "\" y=\"" +
-             Coordinate(PageY(kPrimaries[1][1]) - 4) + "\" font-size=\"12\" fill=\"#555555\">sRGB</text>");
+             Coordinate(PageY(kPrimaries[1][1]) - 4) + "\" font-size=\"12\" fill=\"#555555\"" + kHalo + ">sRGB</text>");
 }
 
 // Whether a label of `characters` digits centred at (x, y - 4) lies inside
@@ -218,7 +222,7 @@ void DrawWavelengths(Svg &svg) {
         svg.Line("<line x1=\"" + Coordinate(x) + "\" y1=\"" + Coordinate(y) + "\" x2=\"" + Coordinate(x + 6 * dx) +
                  "\" y2=\"" + Coordinate(y + 6 * dy) + "\" stroke=\"#333333\"/>");
         svg.Line("<text x=\"" + Coordinate(x + 20 * dx) + "\" y=\"" + Coordinate(y + 20 * dy + 4) +
-                 "\" text-anchor=\"middle\">" + label + "</text>");
+                 "\" text-anchor=\"middle\"" + kHalo + ">" + label + "</text>");
     }
     svg.Line("</g>");
 }
@@ -229,7 +233,7 @@ void DrawWhitePoint(Svg &svg) {
              "\" r=\"6\" fill=\"none\" stroke=\"#000000\" stroke-width=\"1.5\"/><circle cx=\"" +
              Coordinate(PageX(kD65X)) + "\" cy=\"" + Coordinate(PageY(kD65Y)) +
              "\" r=\"2\" fill=\"#000000\"/><text x=\"" + Coordinate(PageX(kD65X) + 9) + "\" y=\"" +
-             Coordinate(PageY(kD65Y) - 8) + "\" font-size=\"12\">D65</text></g>");
+             Coordinate(PageY(kD65Y) - 8) + "\" font-size=\"12\"" + kHalo + ">D65</text></g>");
 }
 
 std::uint32_t Packed(const Srgb &color) {
@@ -258,10 +262,14 @@ constexpr double kDiamondRadius = 8;
 constexpr double kArrowLength = 14;
 constexpr double kArrowHalfWidth = 7;
 
-// An arrow with its tip at (x, y) on the frame, pointing `degrees`
-// counterclockwise from the page's right; its body lies behind the tip,
-// moved along the frame where it would stick out of a corner.
-std::string ArrowPoints(double x, double y, double degrees, double size = 1) {
+// Where an arrow lies, for the legend or on the frame.
+enum class ArrowPlace { kAnywhere, kInsideFrame };
+
+// An arrow with its tip at (x, y), pointing `degrees` counterclockwise from
+// the page's right; its body lies behind the tip. On the frame, it is moved
+// along the frame where it would stick out of a corner.
+std::string ArrowPoints(double x, double y, double degrees, double size = 1,
+                        ArrowPlace place = ArrowPlace::kInsideFrame) {
     const double radians = degrees * kRadiansPerDegree;
     const double ux = std::cos(radians);
     const double uy = -std::sin(radians);
@@ -278,8 +286,10 @@ std::string ArrowPoints(double x, double y, double degrees, double size = 1) {
             values[i] += by;
         }
     };
-    shift(xs, kLeft, kLeft + kPlotWidth);
-    shift(ys, kTop, kTop + kPlotHeight);
+    if (place == ArrowPlace::kInsideFrame) {
+        shift(xs, kLeft, kLeft + kPlotWidth);
+        shift(ys, kTop, kTop + kPlotHeight);
+    }
     return Coordinate(xs[0]) + "," + Coordinate(ys[0]) + " " + Coordinate(xs[1]) + "," + Coordinate(ys[1]) + " " +
            Coordinate(xs[2]) + "," + Coordinate(ys[2]);
 }
@@ -308,15 +318,20 @@ struct LegendRow {
     std::string text;
 };
 
-void DrawLegend(Svg &svg, const std::vector<LegendRow> &rows) {
+double LegendWidth(const std::vector<LegendRow> &rows) {
     std::size_t longest = 0;
     for (const LegendRow &row : rows) {
         longest = std::max(longest, row.text.size());
     }
-    const double width = 34 + 6.8 * static_cast<double>(longest);
+    return 34 + 6.8 * static_cast<double>(longest);
+}
+
+// Right of the plot area, where it cannot hide a color.
+void DrawLegend(Svg &svg, const std::vector<LegendRow> &rows) {
+    const double width = LegendWidth(rows);
     const double height = 12 + 22 * static_cast<double>(rows.size());
-    const double left = kLeft + kPlotWidth - 10 - width;
-    const double top = kTop + 10;
+    const double left = kLeft + kPlotWidth + kRightMargin;
+    const double top = kTop;
     svg.Line("<g id=\"legend\" font-size=\"12\"><rect x=\"" + Coordinate(left) + "\" y=\"" + Coordinate(top) +
              "\" width=\"" + Coordinate(width) + "\" height=\"" + Coordinate(height) +
              "\" fill=\"#ffffff\" stroke=\"#999999\"/>");
@@ -331,7 +346,7 @@ void DrawLegend(Svg &svg, const std::vector<LegendRow> &rows) {
 
 LegendRow OutsideRow() {
     return {[](double x, double y) {
-                return "<polygon points=\"" + ArrowPoints(x + 7, y, 0) +
+                return "<polygon points=\"" + ArrowPoints(x + 7, y, 0, 1, ArrowPlace::kAnywhere) +
                        "\" fill=\"#bbbbbb\" stroke=\"#000000\" stroke-width=\"1.5\"/>";
             },
             "outside the plot, that way"};
@@ -385,7 +400,15 @@ std::string XmlText(std::string_view text, std::size_t most) {
                 xml += "&#13;";
                 break;
             default:
-                xml.append(reinterpret_cast<const char *>(s), length);
+                if (code >= 0x7F && code <= 0x9F) {
+                    // DEL and the C1 controls as references: the title keeps
+                    // them, and a terminal showing the SVG sees text.
+                    char reference[8];
+                    std::snprintf(reference, sizeof reference, "&#x%02X;", code);
+                    xml += reference;
+                } else {
+                    xml.append(reinterpret_cast<const char *>(s), length);
+                }
         }
         s += length;
     }
@@ -484,6 +507,9 @@ struct EdgeCell {
 struct Plot::State {
     std::size_t colors = 0;
     std::size_t outside = 0;
+    std::size_t without_chromaticity = 0;
+    std::string first_without_chromaticity; // the color string
+    const char *why_without_chromaticity = nullptr;
     bool density = false;
     std::vector<Marker> markers; // in the order of their first color
     std::unordered_map<Spot, std::size_t, SpotHash> marker_index;
@@ -519,10 +545,17 @@ std::size_t Plot::outside() const { return state_->outside; }
 bool Plot::density() const { return state_->density; }
 
 void Plot::Add(const PlotPoint &point) {
+    State &state = *state_;
+    if (point.no_chromaticity != nullptr) {
+        if (state.without_chromaticity++ == 0) {
+            state.first_without_chromaticity = point.text;
+            state.why_without_chromaticity = point.no_chromaticity;
+        }
+        return;
+    }
     if (!std::isfinite(point.x) || !std::isfinite(point.y)) {
         return; // no place on any plot
     }
-    State &state = *state_;
     ++state.colors;
     const double x = std::clamp(point.x, 0.0, kPlotXMax);
     const double y = std::clamp(point.y, 0.0, kPlotYMax);
@@ -602,8 +635,8 @@ std::string CellTitle(const Cell &cell, const char *where) {
 const char *CellClass(const Cell &cell) { return cell.MostlyInvalid() ? " class=\"invalid\"" : ""; }
 
 // Cells filled with the mean of their colors, the mostly invalid ones
-// ringed in red; returns whether there is one.
-bool DrawDensity(Svg &svg, const std::vector<Cell> &cells, const std::map<EdgeCell, Cell> &edge_cells) {
+// ringed in red.
+void DrawDensity(Svg &svg, const std::vector<Cell> &cells, const std::map<EdgeCell, Cell> &edge_cells) {
     std::size_t most = 1;
     for (const Cell &cell : cells) {
         most = std::max(most, cell.count);
@@ -611,7 +644,6 @@ bool DrawDensity(Svg &svg, const std::vector<Cell> &cells, const std::map<EdgeCe
     for (const auto &[edge, cell] : edge_cells) {
         most = std::max(most, cell.count);
     }
-    bool any_invalid = false;
     svg.Line("<g id=\"density\" stroke=\"#d00000\" stroke-width=\"1\">");
     for (int row = 0; row < kCellRows; ++row) {
         for (int column = 0; column < kCellColumns; ++column) {
@@ -619,7 +651,6 @@ bool DrawDensity(Svg &svg, const std::vector<Cell> &cells, const std::map<EdgeCe
             if (cell.count == 0) {
                 continue;
             }
-            any_invalid = any_invalid || cell.MostlyInvalid();
             const double side = kCellSize * kScale * CellShare(cell.count, most);
             const double x = PageX((column + 0.5) * kCellSize) - side / 2;
             const double y = PageY(kPlotYMax - (row + 0.5) * kCellSize) - side / 2;
@@ -630,7 +661,6 @@ bool DrawDensity(Svg &svg, const std::vector<Cell> &cells, const std::map<EdgeCe
         }
     }
     for (const auto &[edge, cell] : edge_cells) {
-        any_invalid = any_invalid || cell.MostlyInvalid();
         // The tip on the frame where the arrow points out of it.
         const int eighths = edge.eighths;
         double x = PageX((edge.column + 0.5) * kCellSize);
@@ -651,43 +681,19 @@ bool DrawDensity(Svg &svg, const std::vector<Cell> &cells, const std::map<EdgeCe
                  CellTitle(cell, " outside the plot") + "</title></polygon>");
     }
     svg.Line("</g>");
-    return any_invalid;
 }
 
-} // namespace
+bool AnyMostlyInvalid(const std::vector<Cell> &cells, const std::map<EdgeCell, Cell> &edge_cells) {
+    const auto mostly_invalid = [](const Cell &cell) { return cell.MostlyInvalid(); };
+    return std::any_of(cells.begin(), cells.end(), mostly_invalid) ||
+           std::any_of(edge_cells.begin(), edge_cells.end(),
+                       [](const auto &edge) { return edge.second.MostlyInvalid(); });
+}
 
-bool Plot::Write(std::FILE *out) const {
-    const State &state = *state_;
-    Svg svg(out);
-    svg.Line("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
-    svg.Line("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Coordinate(kPageWidth) + "\" height=\"" +
-             Coordinate(kPageHeight) + "\" viewBox=\"0 0 " + Coordinate(kPageWidth) + " " + Coordinate(kPageHeight) +
-             "\" font-family=\"sans-serif\">");
-    svg.Line("<defs><clipPath id=\"plot-clip\"><rect x=\"" + Coordinate(kLeft) + "\" y=\"" + Coordinate(kTop) +
-             "\" width=\"" + Coordinate(kPlotWidth) + "\" height=\"" + Coordinate(kPlotHeight) +
-             "\"/></clipPath></defs>");
-    DrawFrame(svg);
-    svg.Line("<g clip-path=\"url(#plot-clip)\">");
-    DrawRegions(svg);
-    bool any_invalid = false;
-    if (!state.density) {
-        DrawOutlines(svg);
-        svg.Line("<g id=\"colors\">");
-        for (const Marker &marker : state.markers) {
-            DrawMarker(svg, marker);
-        }
-        svg.Line("</g>");
-    } else {
-        // The outlines over the cells, which would hide them.
-        any_invalid = DrawDensity(svg, state.cells, state.edge_cells);
-        DrawOutlines(svg);
-    }
-    DrawWhitePoint(svg);
-    svg.Line("</g>");
-    DrawWavelengths(svg);
-
+// With a density, `any_invalid` tells whether a cell is ringed.
+std::vector<LegendRow> Legend(bool density, std::size_t colors, std::size_t outside, bool any_invalid) {
     std::vector<LegendRow> rows;
-    if (!state.density) {
+    if (!density) {
         rows.push_back({[](double x, double y) {
                             return "<circle cx=\"" + Coordinate(x) + "\" cy=\"" + Coordinate(y) +
                                    "\" r=\"6\" fill=\"#bbbbbb\" stroke=\"#000000\" stroke-width=\"1.5\"/>";
@@ -706,19 +712,84 @@ bool Plot::Write(std::FILE *out) const {
                        "\"/>";
             };
         };
-        rows.push_back({square(7, "none"), Colors(state.colors) + " as a density:"});
+        rows.push_back({square(7, "none"), Colors(colors) + " as a density:"});
         rows.push_back({square(3.5, "none"), "the more in a 0.01 cell, the larger"});
         if (any_invalid) {
             rows.push_back({square(7, "#d00000"), "a cell of mostly invalid colors"});
         }
     }
-    if (state.outside != 0) {
+    if (outside != 0) {
         rows.push_back(OutsideRow());
     }
     rows.push_back(PurplesRow());
+    return rows;
+}
+
+} // namespace
+
+bool Plot::Write(std::FILE *out) const {
+    const State &state = *state_;
+    const std::vector<LegendRow> rows = Legend(state.density, state.colors, state.outside,
+                                               state.density && AnyMostlyInvalid(state.cells, state.edge_cells));
+    const double page_width = kLeft + kPlotWidth + kRightMargin + LegendWidth(rows) + kRightMargin;
+    Svg svg(out);
+    svg.Line("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+    svg.Line("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Coordinate(page_width) + "\" height=\"" +
+             Coordinate(kPageHeight) + "\" viewBox=\"0 0 " + Coordinate(page_width) + " " + Coordinate(kPageHeight) +
+             "\" font-family=\"sans-serif\">");
+    svg.Line("<defs><clipPath id=\"plot-clip\"><rect x=\"" + Coordinate(kLeft) + "\" y=\"" + Coordinate(kTop) +
+             "\" width=\"" + Coordinate(kPlotWidth) + "\" height=\"" + Coordinate(kPlotHeight) +
+             "\"/></clipPath></defs>");
+    DrawFrame(svg);
+    svg.Line("<g clip-path=\"url(#plot-clip)\">");
+    DrawRegions(svg);
+    if (!state.density) {
+        DrawOutlines(svg);
+        svg.Line("<g id=\"colors\">");
+        for (const Marker &marker : state.markers) {
+            DrawMarker(svg, marker);
+        }
+        svg.Line("</g>");
+    } else {
+        // The outlines over the cells, which would hide them.
+        DrawDensity(svg, state.cells, state.edge_cells);
+        DrawOutlines(svg);
+    }
+    DrawWhitePoint(svg);
+    svg.Line("</g>");
+    DrawWavelengths(svg);
     DrawLegend(svg, rows);
     svg.Line("</svg>");
     return svg.ok();
+}
+
+std::string Plot::Summary() const {
+    const State &state = *state_;
+    Output lines;
+    if (state.without_chromaticity == 1) {
+        lines.Append("ombel-parse: ");
+        AppendTextColumn(lines, state.first_without_chromaticity);
+        lines.Append(" has no chromaticity (");
+    } else if (state.without_chromaticity > 1) {
+        lines.Append("ombel-parse: " + std::to_string(state.without_chromaticity) +
+                     " colors have no chromaticity, the first ");
+        AppendTextColumn(lines, state.first_without_chromaticity);
+        lines.Append(" (");
+    }
+    if (state.without_chromaticity != 0) {
+        lines.Append(state.why_without_chromaticity);
+        lines.Append("); left out of the plot\n");
+    }
+    if (state.outside != 0) {
+        lines.Append("ombel-parse: " + std::to_string(state.outside) + " of " + std::to_string(state.colors) +
+                     " plotted colors lie outside x 0 to 0.8, y 0 to 0.9: drawn as arrows on the frame\n");
+    }
+    if (state.colors == 0) {
+        lines.Append(
+            "ombel-parse: no color to plot: no string had its three numbers read and a chromaticity; the "
+            "diagram is drawn without colors\n");
+    }
+    return std::string(lines.View());
 }
 
 } // namespace ombel::tool

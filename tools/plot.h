@@ -25,6 +25,9 @@ struct PlotPoint {
     Srgb color;       // the marker's fill: the clipped sRGB value
     bool valid;       // the parser's verdict
     std::string text; // the color string, for the marker's title
+    // Why the color has no chromaticity ("X + Y + Z is 0"), x and y then
+    // unused; null when it has one.
+    const char *no_chromaticity = nullptr;
 };
 
 // The plotted ranges: x from 0 to kPlotXMax, y from 0 to kPlotYMax.
@@ -65,14 +68,21 @@ public:
 
     void Add(const PlotPoint &point);
 
+    // The colors plotted, and of them those outside the plotted ranges.
     std::size_t colors() const;
-    // Of them, those outside the plotted ranges.
     std::size_t outside() const;
     // Whether the colors are drawn as a density rather than as markers.
     bool density() const;
 
-    // Writes the whole picture; false when writing fails.
+    // Writes the whole picture; false when writing fails. With no color to
+    // plot, the diagram alone.
     bool Write(std::FILE *out) const;
+
+    // What standard error says of the plot: one line each for the colors
+    // without a chromaticity (their count, the first of them and why), for
+    // those outside the ranges, and for no color at all; empty when all
+    // were plotted inside.
+    std::string Summary() const;
 
 private:
     struct State;

@@ -4,7 +4,6 @@
 #include "string_report.h"
 
 #include <charconv>
-#include <cmath>
 #include <new>
 #include <string>
 
@@ -219,20 +218,12 @@ void Reporter::PrintJson(Output &out, const Parse &parse) const {
 }
 
 void Reporter::AddToPlot(Batch &batch, const Parse &parse) const {
-    if (!parse.chromaticity.defined) {
-        if (options_.quiet) {
-            return;
-        }
-        const auto &xyz = parse.trace.color.components.XYZ;
-        batch.notes.Append("ombel-parse: ");
-        AppendTextColumn(batch.notes, parse.line);
-        batch.notes.Append(std::isfinite(xyz.X + xyz.Y + xyz.Z)
-                               ? " has no chromaticity (X + Y + Z is 0); left out of the plot\n"
-                               : " has no chromaticity (X + Y + Z is not finite); left out of the plot\n");
-        return;
-    }
     batch.points.push_back(
-        {parse.chromaticity.x, parse.chromaticity.y, parse.srgb, parse.valid(), std::string(parse.text)});
+        {parse.chromaticity.x, parse.chromaticity.y, parse.srgb, parse.valid(), std::string(parse.line)});
+    if (!parse.chromaticity.defined) {
+        const auto &xyz = parse.trace.color.components.XYZ;
+        batch.points.back().no_chromaticity = NoChromaticityReason(xyz.X, xyz.Y, xyz.Z);
+    }
 }
 
 } // namespace ombel::tool
