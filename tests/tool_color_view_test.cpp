@@ -311,7 +311,7 @@ TEST(Plot, XmlText) {
         {"]]>&amp;", "]]&gt;&amp;amp;"},
         {"\t\n\r", "&#9;&#10;&#13;"},
         {"\x01\x1f", "\xEF\xBF\xBD\xEF\xBF\xBD"},                 // C0 controls are not XML
-        {"\x7f\xc2\x9b[31m\xc2\x9f", "&#x7F;&#x9B;[31m&#x9F;"},       // DEL and C1 kept, not raw
+        {"\x7f\xc2\x9b[31m\xc2\x9f", "&#x7F;&#x9B;[31m&#x9F;"},   // DEL and C1 kept, not raw
         {"\xff\xc3", "\xEF\xBF\xBD\xEF\xBF\xBD"},                 // not UTF-8, cut short
         {"\xc3\xa9\xf0\x9f\x8e\xa8", "\xc3\xa9\xf0\x9f\x8e\xa8"}, // two and four bytes
         {"\xed\xa0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"}, // a surrogate is not UTF-8
