@@ -219,6 +219,86 @@ std::string EscapedText(std::string_view text) {
     return std::string(out.View());
 }
 
+void FormatHex(const Srgb &color, char *text) {
+    const std::uint8_t channels[] = {color.red, color.green, color.blue};
+    text[0] = '#';
+    for (int i = 0; i < 3; ++i) {
+        text[1 + 2 * i] = kHexDigits[channels[i] >> 4];
+        text[2 + 2 * i] = kHexDigits[channels[i] & 0xF];
+    }
+    text[7] = '\0';
+}
+
+char *FormatCoordinate(char *text, double value) {
+    const std::chars_format format = std::fabs(value) < 1e15 ? std::chars_format::fixed : std::chars_format::scientific;
+    return std::to_chars(text, text + kCoordinateRoom, value, format, 4).ptr;
+}
+
+namespace {
+
+// The characters XML 1.0 allows.
+bool AllowedInXml(unsigned code) {
+    return code == 0x9 || code == 0xA || code == 0xD || (code >= 0x20 && code <= 0xD7FF) ||
+           (code >= 0xE000 && code <= 0xFFFD) || code >= 0x10000;
+}
+
+} // namespace
+
+std::string XmlText(std::string_view text, std::size_t most) {
+    static const char kReplacement[] = "\xEF\xBF\xBD";
+    const auto *s = reinterpret_cast<const unsigned char *>(text.data());
+    const auto *const end = s + text.size();
+    const auto *const stop = s + std::min(most, text.size());
+    std::string xml;
+    while (s < stop) {
+        unsigned code = 0;
+        const std::size_t length = Utf8Sequence(s, end, &code);
+        if (length != 0 && s + length > stop) {
+            break; // a character that the cut would split
+        }
+        if (length == 0 || !AllowedInXml(code)) {
+            xml += kReplacement;
+            s += length == 0 ? 1 : length;
+            continue;
+        }
+        switch (code) {
+            case '&':
+                xml += "&amp;";
+                break;
+            case '<':
+                xml += "&lt;";
+                break;
+            case '>':
+                xml += "&gt;";
+                break;
+            case '\t':
+                xml += "&#9;";
+                break;
+            case '\n':
+                xml += "&#10;";
+                break;
+            case '\r':
+                xml += "&#13;";
+                break;
+            default:
+                if (code >= 0x7F && code <= 0x9F) {
+                    // DEL and the C1 controls as references: the title keeps
+                    // them, and a terminal showing the SVG sees text.
+                    char reference[8];
+                    std::snprintf(reference, sizeof reference, "&#x%02X;", code);
+                    xml += reference;
+                } else {
+                    xml.append(reinterpret_cast<const char *>(s), length);
+                }
+        }
+        s += length;
+    }
+    if (s != end) {
+        xml += "\xE2\x80\xA6";
+    }
+    return xml;
+}
+
 namespace {
 
 // `value` without a decimal sign: its shortest digits as a whole number,

@@ -2,7 +2,8 @@
 // output.h - the tool's output: a growing buffer written in large blocks,
 // numbers as the shortest text that reads back, JSON strings of any bytes,
 // the escaping that keeps a text column on its line, a terminal's color
-// swatch, and the canonical form of a color string.
+// swatch, sRGB in hexadecimal, chromaticity coordinates, XML text for the
+// plot, and the canonical form of a color string.
 #ifndef OMBEL_TOOLS_OUTPUT_H
 #define OMBEL_TOOLS_OUTPUT_H
 
@@ -91,6 +92,22 @@ void AppendTextColumn(Output &out, std::string_view text);
 std::string EscapedText(std::string_view text);
 
 struct Srgb;
+
+// "#rrggbb"; `text` holds at least 8 bytes.
+void FormatHex(const Srgb &color, char *text);
+
+// A chromaticity coordinate to four decimals, with '.' in any locale; from
+// 1e15 on in magnitude, where a double holds no four decimals, as a power
+// of ten with four decimals (1.2346e+20). Writes at most kCoordinateRoom bytes
+// from `text`, without a NUL; returns the end.
+constexpr std::size_t kCoordinateRoom = 24;
+char *FormatCoordinate(char *text, double value);
+
+// `text` as the content of an XML element: '&', '<' and '>' escaped, tab,
+// newline and carriage return as character references, and U+FFFD for each
+// byte that is not part of UTF-8 and for each character XML does not allow;
+// cut after `most` bytes of `text`, at a character, with U+2026 after it.
+std::string XmlText(std::string_view text, std::size_t most);
 
 // A swatch for a terminal: spaces on the color's background, in 24-bit
 // color or as the nearest color of the 256-color cube.

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "output.h"
+#include "srgb_gamut.h"
 
 namespace ombel::tool {
 namespace {
@@ -58,10 +59,6 @@ constexpr LocusPoint kSpectralLocus[] = {
 
 constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180;
 
-constexpr double kD65X = 0.3127;
-constexpr double kD65Y = 0.3290;
-constexpr double kPrimaries[3][2] = {{0.64, 0.33}, {0.30, 0.60}, {0.15, 0.06}};
-
 double PageX(double x) { return kLeft + x * kScale; }
 double PageY(double y) { return kTop + kPlotHeight - y * kScale; }
 
@@ -80,6 +77,12 @@ std::string Coordinate(double value) {
 }
 
 std::string Point(double x, double y) { return Coordinate(PageX(x)) + "," + Coordinate(PageY(y)); }
+
+// The corners of the sRGB triangle, as polygon points.
+std::string GamutPoints() {
+    return Point(kSrgbPrimaries[0].x, kSrgbPrimaries[0].y) + " " + Point(kSrgbPrimaries[1].x, kSrgbPrimaries[1].y) +
+           " " + Point(kSrgbPrimaries[2].x, kSrgbPrimaries[2].y);
+}
 
 class Svg {
 public:
@@ -166,9 +169,7 @@ bool IsLabelled(int nanometres) {
 // purples, and the sRGB gamut in it.
 void DrawRegions(Svg &svg) {
     svg.Line("<path d=\"" + LocusCurve() + " Z\" fill=\"#eeeeee\" stroke=\"none\"/>");
-    svg.Line("<polygon points=\"" + Point(kPrimaries[0][0], kPrimaries[0][1]) + " " +
-             Point(kPrimaries[1][0], kPrimaries[1][1]) + " " + Point(kPrimaries[2][0], kPrimaries[2][1]) +
-             "\" fill=\"#ffffff\" stroke=\"none\"/>");
+    svg.Line("<polygon points=\"" + GamutPoints() + "\" fill=\"#ffffff\" stroke=\"none\"/>");
 }
 
 // The locus, the line of purples and the gamut's edge.
@@ -180,11 +181,11 @@ void DrawOutlines(Svg &svg) {
     svg.Line("<line id=\"line-of-purples\" x1=\"" + Coordinate(PageX(violet.x)) + "\" y1=\"" +
              Coordinate(PageY(violet.y)) + "\" x2=\"" + Coordinate(PageX(red.x)) + "\" y2=\"" +
              Coordinate(PageY(red.y)) + "\" stroke=\"#7a3e9d\" stroke-width=\"1.5\" stroke-dasharray=\"6 4\"/>");
-    svg.Line("<polygon id=\"srgb-gamut\" points=\"" + Point(kPrimaries[0][0], kPrimaries[0][1]) + " " +
-             Point(kPrimaries[1][0], kPrimaries[1][1]) + " " + Point(kPrimaries[2][0], kPrimaries[2][1]) +
+    svg.Line("<polygon id=\"srgb-gamut\" points=\"" + GamutPoints() +
              "\" fill=\"none\" stroke=\"#555555\" stroke-width=\"1.5\"/>");
-    svg.Line("<text x=\"" + Coordinate(PageX(kPrimaries[1][0]) + 10) + "\" y=\"" +
-             Coordinate(PageY(kPrimaries[1][1]) - 4) + "\" font-size=\"12\" fill=\"#555555\"" + kHalo + ">sRGB</text>");
+    svg.Line("<text x=\"" + Coordinate(PageX(kSrgbPrimaries[1].x) + 10) + "\" y=\"" +
+             Coordinate(PageY(kSrgbPrimaries[1].y) - 4) + "\" font-size=\"12\" fill=\"#555555\"" + kHalo +
+             ">sRGB</text>");
 }
 
 // Whether a label of `characters` digits centred at (x, y - 4) lies inside
@@ -206,7 +207,7 @@ void DrawWavelengths(Svg &svg) {
         }
         const double x = PageX(point.x);
         const double y = PageY(point.y);
-        const double away = std::atan2(y - PageY(kD65Y), x - PageX(kD65X));
+        const double away = std::atan2(y - PageY(kD65White.y), x - PageX(kD65White.x));
         const std::string label = std::to_string(point.nanometres);
         const int characters = static_cast<int>(label.size());
         double dx = 0;
@@ -229,11 +230,12 @@ void DrawWavelengths(Svg &svg) {
 
 // Drawn over the colors, so that a white dot cannot hide it.
 void DrawWhitePoint(Svg &svg) {
-    svg.Line("<g id=\"d65\"><circle cx=\"" + Coordinate(PageX(kD65X)) + "\" cy=\"" + Coordinate(PageY(kD65Y)) +
+    svg.Line("<g id=\"d65\"><circle cx=\"" + Coordinate(PageX(kD65White.x)) + "\" cy=\"" +
+             Coordinate(PageY(kD65White.y)) +
              "\" r=\"6\" fill=\"none\" stroke=\"#000000\" stroke-width=\"1.5\"/><circle cx=\"" +
-             Coordinate(PageX(kD65X)) + "\" cy=\"" + Coordinate(PageY(kD65Y)) +
-             "\" r=\"2\" fill=\"#000000\"/><text x=\"" + Coordinate(PageX(kD65X) + 9) + "\" y=\"" +
-             Coordinate(PageY(kD65Y) - 8) + "\" font-size=\"12\"" + kHalo + ">D65</text></g>");
+             Coordinate(PageX(kD65White.x)) + "\" cy=\"" + Coordinate(PageY(kD65White.y)) +
+             "\" r=\"2\" fill=\"#000000\"/><text x=\"" + Coordinate(PageX(kD65White.x) + 9) + "\" y=\"" +
+             Coordinate(PageY(kD65White.y) - 8) + "\" font-size=\"12\"" + kHalo + ">D65</text></g>");
 }
 
 std::uint32_t Packed(const Srgb &color) {
@@ -248,12 +250,6 @@ std::string Fill(std::uint32_t packed) {
     char hex[8];
     FormatHex(color, hex);
     return hex;
-}
-
-// The characters XML 1.0 allows.
-bool AllowedInXml(unsigned code) {
-    return code == 0x9 || code == 0xA || code == 0xD || (code >= 0x20 && code <= 0xD7FF) ||
-           (code >= 0xE000 && code <= 0xFFFD) || code >= 0x10000;
 }
 
 // Page geometry of markers.
@@ -362,61 +358,6 @@ LegendRow PurplesRow() {
 }
 
 } // namespace
-
-std::string XmlText(std::string_view text, std::size_t most) {
-    static const char kReplacement[] = "\xEF\xBF\xBD";
-    const auto *s = reinterpret_cast<const unsigned char *>(text.data());
-    const auto *const end = s + text.size();
-    const auto *const stop = s + std::min(most, text.size());
-    std::string xml;
-    while (s < stop) {
-        unsigned code = 0;
-        const std::size_t length = Utf8Sequence(s, end, &code);
-        if (length != 0 && s + length > stop) {
-            break; // a character that the cut would split
-        }
-        if (length == 0 || !AllowedInXml(code)) {
-            xml += kReplacement;
-            s += length == 0 ? 1 : length;
-            continue;
-        }
-        switch (code) {
-            case '&':
-                xml += "&amp;";
-                break;
-            case '<':
-                xml += "&lt;";
-                break;
-            case '>':
-                xml += "&gt;";
-                break;
-            case '\t':
-                xml += "&#9;";
-                break;
-            case '\n':
-                xml += "&#10;";
-                break;
-            case '\r':
-                xml += "&#13;";
-                break;
-            default:
-                if (code >= 0x7F && code <= 0x9F) {
-                    // DEL and the C1 controls as references: the title keeps
-                    // them, and a terminal showing the SVG sees text.
-                    char reference[8];
-                    std::snprintf(reference, sizeof reference, "&#x%02X;", code);
-                    xml += reference;
-                } else {
-                    xml.append(reinterpret_cast<const char *>(s), length);
-                }
-        }
-        s += length;
-    }
-    if (s != end) {
-        xml += "\xE2\x80\xA6";
-    }
-    return xml;
-}
 
 const LocusPoint *SpectralLocus(std::size_t *count) {
     *count = kLocusSize;

@@ -41,12 +41,6 @@ constexpr std::size_t kMostMarkers = 4000;
 // character and ends in U+2026.
 constexpr std::size_t kTitleMost = 200;
 
-// `text` as the content of an XML element: '&', '<' and '>' escaped, tab,
-// newline and carriage return as character references, and U+FFFD for each
-// byte that is not part of UTF-8 and for each character XML does not allow;
-// cut after `most` bytes of `text`, at a character, with U+2026 after it.
-std::string XmlText(std::string_view text, std::size_t most);
-
 struct LocusPoint {
     int nanometres;
     double x;
