@@ -12,6 +12,7 @@
 #include "color_view.h"
 #include "hex_digits.h"
 #include "ombel.h"
+#include "scan.h"
 
 namespace ombel::tool {
 
@@ -321,17 +322,31 @@ char *PutWithoutDecimalSign(char *p, double value) {
     return std::to_chars(p, p + kNumberRoom, exponent).ptr;
 }
 
-// The shortest text of each number, with '.'. Under a locale whose decimal
-// sign is ',', a string whose first two numbers have no '.' scans in full
-// up to a '.' in the third, which the parse then ignores: such a third
-// number is written without a decimal sign instead.
+// Whether the scanner, where the decimal sign is ',', reads the whole of
+// the number written from `number` to `end`, before a '/' or a NUL.
+bool ReadsWholeWithComma(const char *number, const char *end) {
+    static constexpr platform::Radix kComma = {",", 1};
+    double value = 0;
+    return platform::ScanNumber(number, kComma, &value) == end;
+}
+
+// The shortest text of each number, with '.', as it reads back under a
+// locale whose decimal sign is '.' and under one whose sign is ','. There,
+// when the scanner stops short in the first or the second number, the
+// scan fails and the parse reads the copy with '.' and ',' exchanged,
+// where every number is read whole. When both read whole, the scan goes on
+// to the third and the parse keeps what it read of it: such a third number,
+// read short, is written without a decimal sign instead.
 char *PutCanonical(char *p, const double values[3]) {
-    char *const start = p;
+    bool first_two_whole = true;
     for (int i = 0; i < 3; ++i) {
         *p++ = i == 0 ? ':' : '/';
         char *const number = p;
         p = PutNumber(p, values[i]);
-        if (i == 2 && std::find(number, p, '.') != p && std::find(start, number, '.') == number) {
+        *p = '\0'; // where the scanner stops at the latest, for the third number
+        if (i < 2) {
+            first_two_whole = first_two_whole && ReadsWholeWithComma(number, p);
+        } else if (first_two_whole && !ReadsWholeWithComma(number, p)) {
             p = PutWithoutDecimalSign(number, values[i]);
         }
     }

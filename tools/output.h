@@ -114,8 +114,8 @@ std::string XmlText(std::string_view text, std::size_t most);
 void AppendSwatch(Output &out, const Srgb &srgb, bool true_color);
 
 // The most AppendCanonical writes after the prefix: the colon and the three
-// numbers.
-constexpr std::size_t kCanonicalRoom = 3 * (kNumberRoom + 1);
+// numbers, and a NUL after them that it does not keep.
+constexpr std::size_t kCanonicalRoom = 3 * (kNumberRoom + 1) + 1;
 
 // The prefix, then ':' and the numbers as CanonicalString writes them.
 void AppendCanonical(Output &out, const double values[3]);
