@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-// plot.cpp - draws, back to front: the frame and grid; clipped to the plot
-// area, the spectral locus closed by the line of purples, the sRGB
-// triangle, the colors and the D65 white point; the wavelengths; right of
-// the plot area, the legend.
+// plot.cpp - draws the colors that plot_points.cpp gathered, back to front:
+// the frame and grid; clipped to the plot area, the spectral locus closed
+// by the line of purples, the sRGB triangle, the colors and the D65 white
+// point; the wavelengths; right of the plot area, the legend.
 #include "plot.h"
 
 #include <algorithm>
@@ -12,25 +12,18 @@
 #include <functional>
 #include <map>
 #include <string>
-#include <tuple>
-#include <unordered_map>
-#include <utility>
 #include <vector>
 
 #include "output.h"
+#include "plot_points.h"
 #include "srgb_gamut.h"
 
 namespace ombel::tool {
 namespace {
 
-// Page geometry, in SVG user units (pixels when rendered at 1:1).
-constexpr double kScale = 700;      // units per chromaticity unit
-constexpr double kLeft = 64;        // left edge of the plot area
-constexpr double kTop = 40;         // top edge of the plot area
+// The page around the plot area, whose geometry plot_points.h gives.
 constexpr double kRightMargin = 16; // on each side of the legend, right of the plot area
 constexpr double kBottomMargin = 56;
-constexpr double kPlotWidth = kPlotXMax * kScale;
-constexpr double kPlotHeight = kPlotYMax * kScale;
 constexpr double kPageHeight = kTop + kPlotHeight + kBottomMargin;
 
 // Under text drawn over colors: a white outline, painted before the
@@ -56,11 +49,6 @@ constexpr LocusPoint kSpectralLocus[] = {
     {655, 0.7283, 0.2717}, {660, 0.7300, 0.2700}, {665, 0.7311, 0.2689}, {670, 0.7320, 0.2680}, {675, 0.7327, 0.2673},
     {680, 0.7334, 0.2666}, {685, 0.7340, 0.2660}, {690, 0.7344, 0.2656}, {695, 0.7346, 0.2654}, {700, 0.7347, 0.2653},
 };
-
-constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180;
-
-double PageX(double x) { return kLeft + x * kScale; }
-double PageY(double y) { return kTop + kPlotHeight - y * kScale; }
 
 // Far-off points stay far off the page rather than overflow.
 std::string Coordinate(double value) {
@@ -238,10 +226,6 @@ void DrawWhitePoint(Svg &svg) {
              Coordinate(PageY(kD65White.y) - 8) + "\" font-size=\"12\"" + kHalo + ">D65</text></g>");
 }
 
-std::uint32_t Packed(const Srgb &color) {
-    return (std::uint32_t{color.red} << 16) | (std::uint32_t{color.green} << 8) | color.blue;
-}
-
 std::string Fill(std::uint32_t packed) {
     Srgb color;
     color.red = static_cast<std::uint8_t>(packed >> 16);
@@ -302,12 +286,6 @@ const char *Stroke(bool valid) {
 
 std::string Colors(std::size_t count) { return std::to_string(count) + (count == 1 ? " color" : " colors"); }
 
-// Density cells: 0.01 by 0.01 of the plotted ranges.
-constexpr double kCellSize = 0.01;
-constexpr int kCellColumns = 80;
-constexpr int kCellRows = 90;
-static_assert(kCellColumns * kCellSize == kPlotXMax && kCellRows * kCellSize == kPlotYMax);
-
 // A legend row: a symbol drawn at (x, y), then the text.
 struct LegendRow {
     std::function<std::string(double x, double y)> symbol;
@@ -364,167 +342,14 @@ const LocusPoint *SpectralLocus(std::size_t *count) {
     return kSpectralLocus;
 }
 
-namespace {
-
-// A spot: a pixel of the picture (for a color outside the ranges, the tip
-// of its arrow on the frame, and its direction in whole degrees), the fill
-// and the verdict.
-struct Spot {
-    int page_x;
-    int page_y;
-    int direction; // -1 inside the ranges
-    std::uint32_t fill;
-    bool valid;
-
-    bool operator==(const Spot &other) const {
-        return page_x == other.page_x && page_y == other.page_y && direction == other.direction && fill == other.fill &&
-               valid == other.valid;
-    }
-};
-
-struct SpotHash {
-    std::size_t operator()(const Spot &spot) const {
-        std::uint64_t h = static_cast<std::uint32_t>(spot.page_x);
-        h = h * 0x9E3779B97F4A7C15u + static_cast<std::uint32_t>(spot.page_y);
-        h = h * 0x9E3779B97F4A7C15u + static_cast<std::uint32_t>(spot.direction);
-        h = h * 0x9E3779B97F4A7C15u + (spot.fill << 1 | (spot.valid ? 1u : 0u));
-        return static_cast<std::size_t>(h ^ (h >> 29));
-    }
-};
-
-struct Marker {
-    Spot spot;
-    double x; // the first color's chromaticity
-    double y;
-    std::size_t count;
-    std::string title; // the first color's string, as XML text
-};
-
-struct Cell {
-    std::size_t count = 0;
-    std::size_t invalid = 0;
-    std::uint64_t red = 0; // sums of the 8-bit channels
-    std::uint64_t green = 0;
-    std::uint64_t blue = 0;
-
-    void Add(std::uint32_t fill, bool valid, std::size_t colors) {
-        count += colors;
-        invalid += valid ? 0 : colors;
-        red += (fill >> 16) * std::uint64_t{colors};
-        green += ((fill >> 8) & 0xFF) * std::uint64_t{colors};
-        blue += (fill & 0xFF) * std::uint64_t{colors};
-    }
-    // The mean of the colors' fills.
-    std::uint32_t Fill() const {
-        const auto mean = [this](std::uint64_t sum) { return static_cast<std::uint32_t>((sum + count / 2) / count); };
-        return mean(red) << 16 | mean(green) << 8 | mean(blue);
-    }
-    bool MostlyInvalid() const { return 2 * invalid > count; }
-};
-
-// The cell of a chromaticity within the ranges.
-int CellColumn(double x) { return std::clamp(static_cast<int>(std::floor(x / kCellSize)), 0, kCellColumns - 1); }
-int CellRow(double y) {
-    return std::clamp(static_cast<int>(std::floor((kPlotYMax - y) / kCellSize)), 0, kCellRows - 1);
-}
-
-std::size_t CellIndex(int row, int column) {
-    return static_cast<std::size_t>(row) * kCellColumns + static_cast<std::size_t>(column);
-}
-
-// Colors outside the ranges, in a density: by the cell where they meet
-// the frame and their direction to the nearest eighth of a turn.
-struct EdgeCell {
-    int column;
-    int row;
-    int eighths; // counterclockwise from the right
-    bool operator<(const EdgeCell &other) const {
-        return std::tie(row, column, eighths) < std::tie(other.row, other.column, other.eighths);
-    }
-};
-
-} // namespace
-
-struct Plot::State {
-    std::size_t colors = 0;
-    std::size_t outside = 0;
-    std::size_t without_chromaticity = 0;
-    std::string first_without_chromaticity; // the color string
-    const char *why_without_chromaticity = nullptr;
-    bool density = false;
-    std::vector<Marker> markers; // in the order of their first color
-    std::unordered_map<Spot, std::size_t, SpotHash> marker_index;
-    std::vector<Cell> cells; // inside the ranges, row by row from the top
-    std::map<EdgeCell, Cell> edge_cells;
-
-    void AddToCells(const Spot &spot, double x, double y, std::size_t count) {
-        const int column = CellColumn(std::clamp(x, 0.0, kPlotXMax));
-        const int row = CellRow(std::clamp(y, 0.0, kPlotYMax));
-        if (spot.direction < 0) {
-            cells[CellIndex(row, column)].Add(spot.fill, spot.valid, count);
-        } else {
-            edge_cells[{column, row, (spot.direction + 22) / 45 % 8}].Add(spot.fill, spot.valid, count);
-        }
-    }
-
-    void SwitchToDensity() {
-        density = true;
-        cells.resize(static_cast<std::size_t>(kCellColumns) * kCellRows);
-        for (const Marker &marker : markers) {
-            AddToCells(marker.spot, marker.x, marker.y, marker.count);
-        }
-        markers = {};
-        marker_index = {};
-    }
-};
-
-Plot::Plot() : state_(std::make_unique<State>()) {}
+Plot::Plot() : points_(std::make_unique<PlotPoints>()) {}
 Plot::~Plot() = default;
 
-std::size_t Plot::colors() const { return state_->colors; }
-std::size_t Plot::outside() const { return state_->outside; }
-bool Plot::density() const { return state_->density; }
+void Plot::Add(const PlotPoint &point) { points_->Add(point); }
 
-void Plot::Add(const PlotPoint &point) {
-    State &state = *state_;
-    if (point.no_chromaticity != nullptr) {
-        if (state.without_chromaticity++ == 0) {
-            state.first_without_chromaticity = point.text;
-            state.why_without_chromaticity = point.no_chromaticity;
-        }
-        return;
-    }
-    if (!std::isfinite(point.x) || !std::isfinite(point.y)) {
-        return; // no place on any plot
-    }
-    ++state.colors;
-    const double x = std::clamp(point.x, 0.0, kPlotXMax);
-    const double y = std::clamp(point.y, 0.0, kPlotYMax);
-    Spot spot = {static_cast<int>(std::lround(PageX(x))), static_cast<int>(std::lround(PageY(y))), -1,
-                 Packed(point.color), point.valid};
-    if (x != point.x || y != point.y) {
-        ++state.outside;
-        // Towards the color from where it meets the frame; up is positive.
-        const double degrees = std::atan2(point.y - y, point.x - x) / kRadiansPerDegree;
-        spot.direction = static_cast<int>(std::lround(degrees) + 360) % 360;
-    }
-    if (state.density) {
-        state.AddToCells(spot, point.x, point.y, 1);
-        return;
-    }
-    const auto found = state.marker_index.find(spot);
-    if (found != state.marker_index.end()) {
-        ++state.markers[found->second].count;
-        return;
-    }
-    if (state.markers.size() == kMostMarkers) {
-        state.SwitchToDensity();
-        state.AddToCells(spot, point.x, point.y, 1);
-        return;
-    }
-    state.marker_index.emplace(spot, state.markers.size());
-    state.markers.push_back({spot, point.x, point.y, 1, XmlText(point.text, kTitleMost)});
-}
+std::size_t Plot::colors() const { return points_->colors; }
+std::size_t Plot::outside() const { return points_->outside; }
+bool Plot::density() const { return points_->density; }
 
 namespace {
 
@@ -550,7 +375,7 @@ void DrawMarker(Svg &svg, const Marker &marker) {
         element = "<polygon class=\"invalid\" points=\"" + DiamondPoints(x, y) + "\"";
     }
     element += " fill=\"" + Fill(spot.fill) + Stroke(spot.valid);
-    std::string title = marker.title;
+    std::string title = XmlText(marker.text, kTitleMost);
     if (marker.count > 1) {
         element += " data-count=\"" + std::to_string(marker.count) + "\"";
         title += " and " + std::to_string(marker.count - 1) + " more";
@@ -669,7 +494,7 @@ std::vector<LegendRow> Legend(bool density, std::size_t colors, std::size_t outs
 } // namespace
 
 bool Plot::Write(std::FILE *out) const {
-    const State &state = *state_;
+    const PlotPoints &state = *points_;
     const std::vector<LegendRow> rows = Legend(state.density, state.colors, state.outside,
                                                state.density && AnyMostlyInvalid(state.cells, state.edge_cells));
     const double page_width = kLeft + kPlotWidth + kRightMargin + LegendWidth(rows) + kRightMargin;
@@ -705,7 +530,7 @@ bool Plot::Write(std::FILE *out) const {
 }
 
 std::string Plot::Summary() const {
-    const State &state = *state_;
+    const PlotPoints &state = *points_;
     Output lines;
     if (state.without_chromaticity == 1) {
         lines.Append("ombel-parse: ");

@@ -13,11 +13,12 @@
 #include <cstdio>
 #include <memory>
 #include <string>
-#include <string_view>
 
 #include "color_view.h"
 
 namespace ombel::tool {
+
+struct PlotPoints;
 
 struct PlotPoint {
     double x; // chromaticity, finite
@@ -79,8 +80,7 @@ public:
     std::string Summary() const;
 
 private:
-    struct State;
-    std::unique_ptr<State> state_;
+    std::unique_ptr<PlotPoints> points_;
 };
 
 } // namespace ombel::tool
