@@ -421,15 +421,14 @@ bool NextChunk(ombel::tool::ChunkReader &reader, char **begin, char **end, Sink 
 bool ReportStandardInput(const Reporter &reporter, unsigned threads, bool line_at_once, Sink &sink) {
     ombel::tool::ChunkReader reader(STDIN_FILENO);
     ombel::tool::ParallelReporter parallel(reporter, threads);
-    Batch batch;
     char *begin;
     char *end;
     while (NextChunk(reader, &begin, &end, sink)) {
         if (line_at_once) {
-            for (char *line = begin; line < end && !sink.write_failed() && !sink.memory_exhausted();) {
-                line = ombel::tool::ReportLine(reporter, line, end, batch);
-                sink.TakeAtOnce(batch);
-            }
+            parallel.ReportLineByLine(begin, end, [&sink](Batch &line) {
+                sink.TakeAtOnce(line);
+                return !sink.write_failed() && !sink.memory_exhausted();
+            });
         } else {
             parallel.ReportChunk(begin, end);
             parallel.Drain([&sink](Batch &part) { sink.Take(part); });

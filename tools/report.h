@@ -70,6 +70,19 @@ public:
         }
     }
 
+    // Reports the chunk on this thread, one line a batch, and hands each
+    // batch to `take` as soon as it is made, while `take` returns true: for
+    // output that must follow the input line by line.
+    template <typename Take>
+    void ReportLineByLine(char *begin, char *end, Take take) {
+        for (char *line = begin; line < end;) {
+            line = ReportLine(reporter_, line, end, batches_[0]);
+            if (!take(batches_[0])) {
+                return;
+            }
+        }
+    }
+
 private:
     const Reporter &reporter_;
     std::vector<Batch> batches_;
