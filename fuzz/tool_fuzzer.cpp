@@ -646,8 +646,9 @@ std::string AsXmlCharacters(const std::string &text) {
 bool StartsWith(std::string_view text, std::string_view start) { return text.substr(0, start.size()) == start; }
 
 // Each <title> names what its marker or cell stands for: a density cell
-// its count ("12 colors"), a marker one of the plotted strings, cut with
-// U+2026 where long, and "and N more" where it stands for more.
+// its count ("12 colors"), a marker the whole line of one of the plotted
+// strings (past a NUL too, as the tool shows a line), cut with U+2026
+// where long, and "and N more" where it stands for more.
 void CheckMarkerTitles(const std::vector<std::string> &titles, const std::vector<std::string> &plotted) {
     static const std::string kEllipsis = "\xE2\x80\xA6";
     for (std::string title : titles) {
@@ -902,7 +903,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // Canonical strings use '.', which a locale with another decimal sign
     // does not read.
     CheckJson(inputs, strings, data, size, show, locale_index != 2);
-    CheckPlot(strings, data, size);
+    CheckPlot(inputs, data, size);
     CheckTracedParse(strings);
     uselocale(previous);
     return 0;
