@@ -22,6 +22,10 @@ struct Radix {
 // The radix of the calling thread's numeric locale.
 Radix CurrentRadix();
 
+// The radix as one byte, for code that handles only a one-byte radix; '\0'
+// for a radix of more bytes (or none).
+inline char OneByteRadix(Radix radix) { return radix.length == 1 ? radix.text[0] : '\0'; }
+
 // Reads one "%lf" conversion at `text`: optional white space, then the
 // longest run of bytes that begins a strtod subject sequence. When that run
 // is a complete subject sequence, stores its value in *value and returns the

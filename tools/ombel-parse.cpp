@@ -22,7 +22,6 @@
 #include <thread>
 #include <vector>
 
-#include "line_reader.h"
 #include "ombel.h"
 #include "plot.h"
 #include "report.h"
@@ -370,6 +369,13 @@ public:
         batch.memory_exhausted = false;
     }
 
+    // Takes a batch made of one line or argument while lines go out as soon
+    // as they are made, and sends it on at once.
+    void TakeAtOnce(Batch &batch) {
+        Take(batch);
+        Flush();
+    }
+
     // Standard input's next line cannot be held.
     void MemoryExhausted() { memory_exhausted_ = true; }
 
@@ -415,16 +421,14 @@ bool NextChunk(ombel::tool::ChunkReader &reader, char **begin, char **end, Sink 
 bool ReportStandardInput(const Reporter &reporter, unsigned threads, bool line_at_once, Sink &sink) {
     ombel::tool::ChunkReader reader(STDIN_FILENO);
     ombel::tool::ParallelReporter parallel(reporter, threads);
-    Batch batch;
     char *begin;
     char *end;
     while (NextChunk(reader, &begin, &end, sink)) {
         if (line_at_once) {
-            for (char *line = begin; line < end && !sink.write_failed() && !sink.memory_exhausted();) {
-                line = ombel::tool::ReportLine(reporter, line, end, batch);
-                sink.Take(batch);
-                sink.Flush();
-            }
+            parallel.ReportLineByLine(begin, end, [&sink](Batch &line) {
+                sink.TakeAtOnce(line);
+                return !sink.write_failed() && !sink.memory_exhausted();
+            });
         } else {
             parallel.ReportChunk(begin, end);
             parallel.Drain([&sink](Batch &part) { sink.Take(part); });
@@ -497,8 +501,7 @@ int Run(int argc, char **argv) {
                 exhausted_at = "COLOR " + std::to_string(i + 1);
                 sink.Take(batch);
             } else if (line_at_once) {
-                sink.Take(batch);
-                sink.Flush();
+                sink.TakeAtOnce(batch);
             }
         }
         if (sink.write_failed() || sink.memory_exhausted()) {
