@@ -253,6 +253,11 @@ elseif(CASE STREQUAL "usage")
     run_tool(ARGS --plot ${WORK_DIR}/no/such/folder/plot.svg CIEXYZ:0/0/0)
     expect("unwritable plot" "${status}" "2")
     expect_match("message" "${err}" "cannot write .*no/such/folder/plot.svg: No such file or directory")
+    # The file's name is shown as the text column shows strings.
+    run_tool(ARGS --plot "${WORK_DIR}/no/such/${escape_character}x.svg" CIEXYZ:0/0/0)
+    expect("unwritable plot, escape in its name" "${status}" "2")
+    expect_match("an escaped name" "${err}" "cannot write .*no/such/\\\\x1bx.svg: No such file")
+    expect_no_match("no raw escape" "${err}" "${escape_character}")
     # Standard output, then the plot, on a full disk: "arguments,
     # comma-separated|what cannot be written".
     set(full_disk "CIEXYZ:0/0/0|standard output" "--help|standard output" "--version|standard output"

@@ -456,7 +456,8 @@ int Run(int argc, char **argv) {
     } else if (options.plot_path != nullptr) {
         plot = std::fopen(options.plot_path, "w");
         if (plot == nullptr) {
-            std::fprintf(stderr, "ombel-parse: cannot write %s: %s\n", options.plot_path, std::strerror(errno));
+            std::fprintf(stderr, "ombel-parse: cannot write %s: %s\n", EscapedText(options.plot_path).c_str(),
+                         std::strerror(errno));
             return kExitTrouble;
         }
     }
@@ -527,7 +528,8 @@ int Run(int argc, char **argv) {
         written = (plot_to_standard_output ? std::fflush(plot) : std::fclose(plot)) == 0 && written;
         if (!written) {
             std::fprintf(stderr, "ombel-parse: cannot write %s: %s\n",
-                         plot_to_standard_output ? "standard output" : options.plot_path, std::strerror(errno));
+                         plot_to_standard_output ? "standard output" : EscapedText(options.plot_path).c_str(),
+                         std::strerror(errno));
             status = kExitTrouble;
         }
         if (!options.quiet) {
