@@ -161,6 +161,12 @@ ${sources} holds no source for it. 'locale -a' lists the installed locales, 'ls 
         expect_match("how to get one, as root" "${err}" "'fr_FR.UTF-8 UTF-8' to /etc/locale.gen and run locale-gen")
         expect_match("how to get one, without root" "${err}"
             "mkdir -p DIR && localedef -i fr_FR -f UTF-8 DIR/fr_FR.UTF-8, then run with LOCPATH=DIR")
+        # Named as 'locale -a' lists it: localedef and locale.gen take UTF-8
+        # by that name alone, and the folder keeps the name asked for.
+        run_tool(ARGS --locale fr_FR.utf8 "CIEXYZ:0/0/0")
+        expect_match("utf8, as root" "${err}" "'fr_FR.UTF-8 UTF-8' to /etc/locale.gen and run locale-gen")
+        expect_match("utf8, without root" "${err}"
+            "mkdir -p DIR && localedef -i fr_FR -f UTF-8 DIR/fr_FR.utf8, then run with LOCPATH=DIR")
     endif()
     # A name is shown as the text column shows strings.
     run_tool(ARGS --locale "xx${escape_character}YY" "CIEXYZ:0/0/0")
