@@ -281,6 +281,16 @@ elseif(CASE STREQUAL "usage")
         expect("${row}: exit status" "${status}" "2")
         expect_match("${row}" "${err}" "cannot write ${what}: No space left on device")
     endforeach()
+elseif(CASE STREQUAL "examples")
+    # The README's and the manual page's examples print what they show.
+    if(NOT PYTHON)
+        message(STATUS "SKIPPED: python3 is needed to read the examples")
+        return()
+    endif()
+    execute_process(COMMAND ${PYTHON} ${SOURCE_DIR}/doc_examples.py ${TOOL} ${SOURCE_DIR}/../README.md
+            ${SOURCE_DIR}/../tools/ombel-parse.1.in ${EMULATOR}
+        RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    expect("examples as shown${out}${err}" "${status}" "0")
 elseif(CASE STREQUAL "help")
     run_tool(ARGS --help)
     expect("exit status" "${status}" "0")
