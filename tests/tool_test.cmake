@@ -161,6 +161,12 @@ ${sources} holds no source for it. 'locale -a' lists the installed locales, 'ls 
         expect_match("how to get one, as root" "${err}" "'fr_FR.UTF-8 UTF-8' to /etc/locale.gen and run locale-gen")
         expect_match("how to get one, without root" "${err}"
             "mkdir -p DIR && localedef -i fr_FR -f UTF-8 DIR/fr_FR.UTF-8, then run with LOCPATH=DIR")
+        # Named as 'locale -a' lists it: localedef and locale.gen take UTF-8
+        # by that name alone, and the folder keeps the name asked for.
+        run_tool(ARGS --locale fr_FR.utf8 "CIEXYZ:0/0/0")
+        expect_match("utf8, as root" "${err}" "'fr_FR.UTF-8 UTF-8' to /etc/locale.gen and run locale-gen")
+        expect_match("utf8, without root" "${err}"
+            "mkdir -p DIR && localedef -i fr_FR -f UTF-8 DIR/fr_FR.utf8, then run with LOCPATH=DIR")
     endif()
     # A name is shown as the text column shows strings.
     run_tool(ARGS --locale "xx${escape_character}YY" "CIEXYZ:0/0/0")
@@ -253,6 +259,11 @@ elseif(CASE STREQUAL "usage")
     run_tool(ARGS --plot ${WORK_DIR}/no/such/folder/plot.svg CIEXYZ:0/0/0)
     expect("unwritable plot" "${status}" "2")
     expect_match("message" "${err}" "cannot write .*no/such/folder/plot.svg: No such file or directory")
+    # The file's name is shown as the text column shows strings.
+    run_tool(ARGS --plot "${WORK_DIR}/no/such/${escape_character}x.svg" CIEXYZ:0/0/0)
+    expect("unwritable plot, escape in its name" "${status}" "2")
+    expect_match("an escaped name" "${err}" "cannot write .*no/such/\\\\x1bx.svg: No such file")
+    expect_no_match("no raw escape" "${err}" "${escape_character}")
     # Standard output, then the plot, on a full disk: "arguments,
     # comma-separated|what cannot be written".
     set(full_disk "CIEXYZ:0/0/0|standard output" "--help|standard output" "--version|standard output"
@@ -270,6 +281,16 @@ elseif(CASE STREQUAL "usage")
         expect("${row}: exit status" "${status}" "2")
         expect_match("${row}" "${err}" "cannot write ${what}: No space left on device")
     endforeach()
+elseif(CASE STREQUAL "examples")
+    # The README's and the manual page's examples print what they show.
+    if(NOT PYTHON)
+        message(STATUS "SKIPPED: python3 is needed to read the examples")
+        return()
+    endif()
+    execute_process(COMMAND ${PYTHON} ${SOURCE_DIR}/doc_examples.py ${TOOL} ${SOURCE_DIR}/../README.md
+            ${SOURCE_DIR}/../tools/ombel-parse.1.in ${EMULATOR}
+        RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    expect("examples as shown${out}${err}" "${status}" "0")
 elseif(CASE STREQUAL "help")
     run_tool(ARGS --help)
     expect("exit status" "${status}" "0")
