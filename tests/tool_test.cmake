@@ -441,6 +441,12 @@ elseif(CASE STREQUAL "plot")
         "ombel-parse: CIEXYZ:0/0/0\\tnote has no chromaticity (X + Y + Z is 0)${left_out}")
     expect_summary("many, one line" "CIEXYZ:0/0/0\nCIEXYZ:inf/0/0\nCIEXYZ:0/0/0.0\nCIEXYZ:-1/0.5/0.1\nCIEXYZ:0.3/0.3/0.3\n" 0
         "ombel-parse: 3 colors have no chromaticity, the first CIEXYZ:0/0/0 (X + Y + Z is 0)${left_out}ombel-parse: 1 of 2 plotted colors lie outside x 0 to 0.8, y 0 to 0.9: drawn as arrows on the frame\n")
+    # A huge string is cut as a title is, at 200 bytes.
+    string(REPEAT "x" 300 tail)
+    string(REPEAT "x" 187 kept)
+    string(ASCII 226 128 166 ellipsis)
+    expect_summary("a long one, cut" "CIEXYZ:0/0/0 ${tail}\n" 0
+        "ombel-parse: CIEXYZ:0/0/0 ${kept}${ellipsis} has no chromaticity (X + Y + Z is 0)${left_out}${none}")
     expect_summary("not finite" "CIEXYZ:nan/0/0\n" 0
         "ombel-parse: CIEXYZ:nan/0/0 has no chromaticity (a member is not finite)${left_out}${none}")
     expect_summary("tiny sum" "CIEXYZ:1/-1/1e-310\n" 1

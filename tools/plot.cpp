@@ -529,17 +529,36 @@ bool Plot::Write(std::FILE *out) const {
     return svg.ok();
 }
 
+namespace {
+
+// A string quoted in a summary line, cut as a title is, so that a huge line
+// does not flood standard error.
+void AppendQuoted(Output &lines, std::string_view text) {
+    if (text.size() <= kTitleMost) {
+        AppendTextColumn(lines, text);
+        return;
+    }
+    std::size_t cut = kTitleMost;
+    while (cut > kTitleMost - 3 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) {
+        --cut; // not inside a UTF-8 sequence
+    }
+    AppendTextColumn(lines, text.substr(0, cut));
+    lines.Append("\xE2\x80\xA6");
+}
+
+} // namespace
+
 std::string Plot::Summary() const {
     const PlotPoints &state = *points_;
     Output lines;
     if (state.without_chromaticity == 1) {
         lines.Append("ombel-parse: ");
-        AppendTextColumn(lines, state.first_without_chromaticity);
+        AppendQuoted(lines, state.first_without_chromaticity);
         lines.Append(" has no chromaticity (");
     } else if (state.without_chromaticity > 1) {
         lines.Append("ombel-parse: " + std::to_string(state.without_chromaticity) +
                      " colors have no chromaticity, the first ");
-        AppendTextColumn(lines, state.first_without_chromaticity);
+        AppendQuoted(lines, state.first_without_chromaticity);
         lines.Append(" (");
     }
     if (state.without_chromaticity != 0) {
