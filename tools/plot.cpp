@@ -243,7 +243,7 @@ constexpr double kArrowLength = 14;
 constexpr double kArrowHalfWidth = 7;
 
 // Where an arrow lies, for the legend or on the frame.
-enum class ArrowPlace { kAnywhere, kInsideFrame };
+enum class ArrowPlace : std::uint8_t { kAnywhere, kInsideFrame };
 
 // An arrow with its tip at (x, y), pointing `degrees` counterclockwise from
 // the page's right; its body lies behind the tip. On the frame, it is moved
