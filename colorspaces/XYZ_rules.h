@@ -13,6 +13,9 @@ namespace ombel::xyz {
 constexpr double kLowestY = -0.00001;
 constexpr double kHighestY = 1.00001;
 
+// Whether `c` is one of the two decimal signs that the retry exchanges.
+constexpr bool IsExchangedRadix(char c) { return c == '.' || c == ','; }
+
 // Exchanges every '.' for ',' and every ',' for '.' in the `length` bytes
 // at `text`. The two differ only in the bit 0x02, and they are the only
 // bytes that equal '.' with that bit set, so flipping it for those bytes

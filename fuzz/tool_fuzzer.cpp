@@ -12,7 +12,8 @@
 //     and holds no control character raw either;
 //   - a canonical string reads back as the same numbers (under '.' and ',');
 //   - the note on ignored text agrees with a scan of the string;
-//   - the SVG is well-formed XML;
+//   - the SVG is well-formed XML and, as the text, holds no byte a
+//     terminal acts on;
 //   - the traced parse that the explanation reads gives the result and the
 //     record of the descriptor's parse, and its trace names the members the
 //     parse wrote.
@@ -844,7 +845,14 @@ void CheckPlot(const std::vector<std::string> &inputs, const std::uint8_t *data,
     Require(file != nullptr && plot.Write(file), "the plot is written");
     std::fclose(file);
     std::vector<std::string> titles;
-    const bool well_formed = XmlChecker(std::string_view(svg, svg_size)).Check(&titles);
+    const std::string_view document(svg, svg_size);
+    for (std::size_t start = 0; start < document.size();) {
+        const std::size_t newline = std::min(document.find('\n', start), document.size());
+        Require(!DrivesATerminal(document.substr(start, newline - start)),
+                "the SVG, which --plot - may send to a terminal, holds no byte a terminal acts on");
+        start = newline + 1;
+    }
+    const bool well_formed = XmlChecker(document).Check(&titles);
     std::free(svg);
     Require(well_formed, "the SVG is well-formed XML");
     CheckMarkerTitles(titles, inputs);

@@ -22,7 +22,8 @@ struct Radix {
 // The radix of the calling thread's numeric locale.
 Radix CurrentRadix();
 
-// The radix as one byte, or '\0' for a radix of more bytes or none.
+// The radix as one byte, for code that handles only a one-byte radix; '\0'
+// for a radix of more bytes (or none).
 inline char OneByteRadix(Radix radix) { return radix.length == 1 ? radix.text[0] : '\0'; }
 
 // Reads one "%lf" conversion at `text`: optional white space, then the

@@ -85,7 +85,7 @@ TEST_P(ToolDiagnosisTest, ReasonOffsetAndUntouchedMembers) {
     if (c.reason == Reason::kNone) {
         return;
     }
-    const Diagnosis diagnosis = Diagnose(c.spec.c_str(), trace.color);
+    const Diagnosis diagnosis = Diagnose(c.spec.c_str(), trace);
     EXPECT_EQ(diagnosis.reason, c.reason) << diagnosis.message;
     EXPECT_EQ(diagnosis.offset, c.offset) << diagnosis.message;
     EXPECT_NE(diagnosis.message.find(c.words), std::string::npos) << diagnosis.message;
@@ -104,7 +104,7 @@ TEST(ToolDiagnosis, CopyThatCannotBeMade) {
     EXPECT_EQ(trace.result, OMBEL_FAILURE);
     EXPECT_TRUE(trace.written[0]);
     EXPECT_FALSE(trace.written[1]);
-    const Diagnosis diagnosis = Diagnose(spec.c_str(), trace.color);
+    const Diagnosis diagnosis = Diagnose(spec.c_str(), trace);
     EXPECT_EQ(diagnosis.reason, Reason::kCopyFailed) << diagnosis.message;
     EXPECT_STREQ(ombel::tool::ReasonCode(diagnosis.reason), "copy-failed");
 }
@@ -129,7 +129,7 @@ TEST(ToolDiagnosis, ScansThatStopAlikeAreToldOnce) {
     };
     for (const auto &c : cases) {
         const ParseTrace trace = TraceParse(c.spec.c_str());
-        EXPECT_EQ(Diagnose(c.spec.c_str(), trace.color).message, c.message);
+        EXPECT_EQ(Diagnose(c.spec.c_str(), trace).message, c.message);
     }
 }
 

@@ -2,11 +2,13 @@
 // ombel-parse's writers, byte class by byte class: the text column, which
 // no terminal may act on and which reads back to the input, the JSON
 // strings, the bytes a message names, and the lines as the reader hands
-// them over (carriage returns, NUL bytes).
+// them over (carriage returns, NUL bytes); the chromaticity coordinates and
+// the plot's XML text.
 #include <algorithm>
 #include <cstdio>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "output.h"
@@ -247,6 +249,46 @@ TEST(ToolWriters, MessagesNameBytesByValue) {
         const std::string output = ReportInput(std::string(c.input) + "\n");
         EXPECT_NE(output.find(c.words), std::string::npos) << output;
     }
+}
+
+TEST(ToolWriters, CoordinatesToFourDecimals) {
+    const std::pair<double, const char *> cases[] = {
+        {0.31271, "0.3127"},
+        {0.33005, "0.3301"}, // 0.33005 is a little above, as a double
+        {0.00004, "0.0000"},
+        {-10000000.016365789, "-10000000.0164"},
+        {123456789012345.67, "123456789012345.6719"},
+        {-1.5e15, "-1.5000e+15"},
+        {1.23456e300, "1.2346e+300"},
+        {-1.7976931348623157e308, "-1.7977e+308"},
+    };
+    for (const auto &[value, expected] : cases) {
+        char text[ombel::tool::kCoordinateRoom + 1];
+        *ombel::tool::FormatCoordinate(text, value) = '\0';
+        EXPECT_STREQ(text, expected) << value;
+    }
+}
+
+TEST(ToolWriters, XmlText) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"CIEXYZ:0.25/0.5/0.75", "CIEXYZ:0.25/0.5/0.75"},
+        {"<script>alert(1)</script>", "&lt;script&gt;alert(1)&lt;/script&gt;"},
+        {"]]>&amp;", "]]&gt;&amp;amp;"},
+        {"\t\n\r", "&#9;&#10;&#13;"},
+        {"\x01\x1f", "\xEF\xBF\xBD\xEF\xBF\xBD"},                 // C0 controls are not XML
+        {"\x7f\xc2\x9b[31m\xc2\x9f", "&#x7F;&#x9B;[31m&#x9F;"},   // DEL and C1 kept, not raw
+        {"\xff\xc3", "\xEF\xBF\xBD\xEF\xBF\xBD"},                 // not UTF-8, cut short
+        {"\xc3\xa9\xf0\x9f\x8e\xa8", "\xc3\xa9\xf0\x9f\x8e\xa8"}, // two and four bytes
+        {"\xed\xa0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"}, // a surrogate is not UTF-8
+        {"\xef\xbf\xbe", "\xEF\xBF\xBD"},                         // U+FFFE, UTF-8 but not XML
+    };
+    for (const auto &[text, xml] : cases) {
+        EXPECT_EQ(ombel::tool::XmlText(text, 100), xml) << text;
+    }
+    // Cut at a character, with an ellipsis.
+    EXPECT_EQ(ombel::tool::XmlText("abcdef", 3), "abc\xE2\x80\xA6");
+    EXPECT_EQ(ombel::tool::XmlText("a\xc3\xa9", 2), "a\xE2\x80\xA6");
+    EXPECT_EQ(ombel::tool::XmlText("abc", 3), "abc");
 }
 
 } // namespace

@@ -161,6 +161,12 @@ ${sources} holds no source for it. 'locale -a' lists the installed locales, 'ls 
         expect_match("how to get one, as root" "${err}" "'fr_FR.UTF-8 UTF-8' to /etc/locale.gen and run locale-gen")
         expect_match("how to get one, without root" "${err}"
             "mkdir -p DIR && localedef -i fr_FR -f UTF-8 DIR/fr_FR.UTF-8, then run with LOCPATH=DIR")
+        # Named as 'locale -a' lists it: localedef and locale.gen take UTF-8
+        # by that name alone, and the folder keeps the name asked for.
+        run_tool(ARGS --locale fr_FR.utf8 "CIEXYZ:0/0/0")
+        expect_match("utf8, as root" "${err}" "'fr_FR.UTF-8 UTF-8' to /etc/locale.gen and run locale-gen")
+        expect_match("utf8, without root" "${err}"
+            "mkdir -p DIR && localedef -i fr_FR -f UTF-8 DIR/fr_FR.utf8, then run with LOCPATH=DIR")
     endif()
     # A name is shown as the text column shows strings.
     run_tool(ARGS --locale "xx${escape_character}YY" "CIEXYZ:0/0/0")
@@ -253,6 +259,11 @@ elseif(CASE STREQUAL "usage")
     run_tool(ARGS --plot ${WORK_DIR}/no/such/folder/plot.svg CIEXYZ:0/0/0)
     expect("unwritable plot" "${status}" "2")
     expect_match("message" "${err}" "cannot write .*no/such/folder/plot.svg: No such file or directory")
+    # The file's name is shown as the text column shows strings.
+    run_tool(ARGS --plot "${WORK_DIR}/no/such/${escape_character}x.svg" CIEXYZ:0/0/0)
+    expect("unwritable plot, escape in its name" "${status}" "2")
+    expect_match("an escaped name" "${err}" "cannot write .*no/such/\\\\x1bx.svg: No such file")
+    expect_no_match("no raw escape" "${err}" "${escape_character}")
     # Standard output, then the plot, on a full disk: "arguments,
     # comma-separated|what cannot be written".
     set(full_disk "CIEXYZ:0/0/0|standard output" "--help|standard output" "--version|standard output"
@@ -270,6 +281,16 @@ elseif(CASE STREQUAL "usage")
         expect("${row}: exit status" "${status}" "2")
         expect_match("${row}" "${err}" "cannot write ${what}: No space left on device")
     endforeach()
+elseif(CASE STREQUAL "examples")
+    # The README's and the manual page's examples print what they show.
+    if(NOT PYTHON)
+        message(STATUS "SKIPPED: python3 is needed to read the examples")
+        return()
+    endif()
+    execute_process(COMMAND ${PYTHON} ${SOURCE_DIR}/doc_examples.py ${TOOL} ${SOURCE_DIR}/../README.md
+            ${SOURCE_DIR}/../tools/ombel-parse.1.in ${EMULATOR}
+        RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    expect("examples as shown${out}${err}" "${status}" "0")
 elseif(CASE STREQUAL "help")
     run_tool(ARGS --help)
     expect("exit status" "${status}" "0")
@@ -420,6 +441,12 @@ elseif(CASE STREQUAL "plot")
         "ombel-parse: CIEXYZ:0/0/0\\tnote has no chromaticity (X + Y + Z is 0)${left_out}")
     expect_summary("many, one line" "CIEXYZ:0/0/0\nCIEXYZ:inf/0/0\nCIEXYZ:0/0/0.0\nCIEXYZ:-1/0.5/0.1\nCIEXYZ:0.3/0.3/0.3\n" 0
         "ombel-parse: 3 colors have no chromaticity, the first CIEXYZ:0/0/0 (X + Y + Z is 0)${left_out}ombel-parse: 1 of 2 plotted colors lie outside x 0 to 0.8, y 0 to 0.9: drawn as arrows on the frame\n")
+    # A huge string is cut as a title is, at 200 bytes.
+    string(REPEAT "x" 300 tail)
+    string(REPEAT "x" 187 kept)
+    string(ASCII 226 128 166 ellipsis)
+    expect_summary("a long one, cut" "CIEXYZ:0/0/0 ${tail}\n" 0
+        "ombel-parse: CIEXYZ:0/0/0 ${kept}${ellipsis} has no chromaticity (X + Y + Z is 0)${left_out}${none}")
     expect_summary("not finite" "CIEXYZ:nan/0/0\n" 0
         "ombel-parse: CIEXYZ:nan/0/0 has no chromaticity (a member is not finite)${left_out}${none}")
     expect_summary("tiny sum" "CIEXYZ:1/-1/1e-310\n" 1
@@ -571,6 +598,7 @@ elseif(CASE STREQUAL "terminal")
     string(APPEND format "\\033]0;pwned\\007CIEXYZ:0/1/0\\n")        # OSC ended by BEL
     string(APPEND format "CIEXYZ:0/2/0\\033]0;pwned\\033\\\\\\n")  # OSC ended by ST
     string(APPEND format "CIEXYZ:0/\\302\\23331m/0\\n")                # C1 CSI as UTF-8
+    string(APPEND format "CIEXYZ:0/1/0\\302\\23331m\\n")                # C1 CSI ignored by a valid one
     string(APPEND format "CIEXYZ:\\23331m0/1/0\\n")                     # a lone 0x9B
     string(APPEND format "CIEXYZ:0/1/0\\177\\033[2J\\n")               # DEL
     string(APPEND format "CIEXYZ:0/0.\\000\\033[2J/0\\n")              # NUL, then CSI

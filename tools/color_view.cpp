@@ -5,10 +5,9 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 
-#include "hex_digits.h"
+#include "srgb_gamut.h"
 
 namespace ombel::tool {
 namespace {
@@ -39,15 +38,14 @@ constexpr std::array<double, 3> XyzOf(double x, double y) { return {x / y, 1.0, 
 // Linear sRGB to XYZ: its columns are the primaries, scaled so that they
 // add up to the white.
 constexpr Matrix LinearSrgbToXyz() {
-    constexpr double kPrimaries[3][2] = {{0.64, 0.33}, {0.30, 0.60}, {0.15, 0.06}};
     Matrix primaries{};
     for (int column = 0; column < 3; ++column) {
-        const std::array<double, 3> xyz = XyzOf(kPrimaries[column][0], kPrimaries[column][1]);
+        const std::array<double, 3> xyz = XyzOf(kSrgbPrimaries[column].x, kSrgbPrimaries[column].y);
         for (int row = 0; row < 3; ++row) {
             primaries[row][column] = xyz[row];
         }
     }
-    const std::array<double, 3> white = XyzOf(0.3127, 0.3290);
+    const std::array<double, 3> white = XyzOf(kD65White.x, kD65White.y);
     const Matrix inverse = Inverse(primaries);
     Matrix m{};
     for (int column = 0; column < 3; ++column) {
@@ -140,21 +138,6 @@ Srgb SrgbOf(double X, double Y, double Z) {
     color.green = eight_bits[1];
     color.blue = eight_bits[2];
     return color;
-}
-
-void FormatHex(const Srgb &color, char *text) {
-    const std::uint8_t channels[] = {color.red, color.green, color.blue};
-    text[0] = '#';
-    for (int i = 0; i < 3; ++i) {
-        text[1 + 2 * i] = kHexDigits[channels[i] >> 4];
-        text[2 + 2 * i] = kHexDigits[channels[i] & 0xF];
-    }
-    text[7] = '\0';
-}
-
-char *FormatCoordinate(char *text, double value) {
-    const std::chars_format format = std::fabs(value) < 1e15 ? std::chars_format::fixed : std::chars_format::scientific;
-    return std::to_chars(text, text + kCoordinateRoom, value, format, 4).ptr;
 }
 
 } // namespace ombel::tool

@@ -11,7 +11,6 @@
 #ifndef OMBEL_TOOLS_COLOR_VIEW_H
 #define OMBEL_TOOLS_COLOR_VIEW_H
 
-#include <cstddef>
 #include <cstdint>
 
 namespace ombel::tool {
@@ -41,16 +40,6 @@ struct Srgb {
 };
 
 Srgb SrgbOf(double X, double Y, double Z);
-
-// "#rrggbb"; `text` holds at least 8 bytes.
-void FormatHex(const Srgb &color, char *text);
-
-// A chromaticity coordinate to four decimals, with '.' in any locale; from
-// 1e15 on in magnitude, where a double holds no four decimals, as a power
-// of ten with four decimals (1.2346e+20). Writes at most kCoordinateRoom bytes
-// from `text`, without a NUL; returns the end.
-constexpr std::size_t kCoordinateRoom = 24;
-char *FormatCoordinate(char *text, double value);
 
 } // namespace ombel::tool
 

@@ -2,8 +2,8 @@
 // diagnosis.h - what a parse did to a record, and why a color string failed,
 // told in words.
 //
-// The verdict is always the descriptor's; this only explains it, by walking
-// the string with the same scanner as the parser.
+// The verdict and the walk are the module's own: its traced parse tells
+// where each part of the string stopped; this only puts that into words.
 #ifndef OMBEL_TOOLS_DIAGNOSIS_H
 #define OMBEL_TOOLS_DIAGNOSIS_H
 
@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 
+#include "XYZ_trace.h"
 #include "ombel.h"
 
 namespace ombel::tool {
@@ -20,7 +21,7 @@ enum class Reason : std::uint8_t {
     kNoColon,     // no ':' ends a leading part
     kWrongPrefix, // the leading part is neither the prefix nor a leading portion of it
     kScanFailed,  // fewer than three numbers scanned, directly and from the exchanged copy
-    kCopyFailed,  // the numbers scan only from the exchanged copy, which could not be made
+    kCopyFailed,  // fewer than three numbers scanned directly, and the exchanged copy could not be made
     kYOutOfRange, // the three numbers scanned; Y is outside the valid range
 };
 
@@ -40,28 +41,29 @@ struct Diagnosis {
     static constexpr std::ptrdiff_t kNoOffset = -1;
 };
 
-// What one parse through the descriptor did: the verdict, the record, and
-// which members it wrote.
+// What one parse did: the verdict, the record, which members it wrote, and
+// the module's account of its walk.
 struct ParseTrace {
     int result = OMBEL_FAILURE;
     OmbelColor color{};
     bool written[3] = {true, true, true};
     bool format_written = false; // format and aux are written together
+    xyz::Trace walk;
     bool all_read() const { return written[0] && written[1] && written[2]; }
 };
 
-// Parses `spec` through the descriptor, finding out which members the parse
-// left untouched; may parse it twice.
+// Parses `spec` once with the module's traced parse, which gives the
+// descriptor's result and record.
 ParseTrace TraceParse(const char *spec);
 
-// Explains a parse of `spec` that returned OMBEL_FAILURE and left `color`
-// as it did (with its format not 1 beforehand), under the calling thread's
-// numeric locale, which must be the one the parse ran under.
-Diagnosis Diagnose(const char *spec, const OmbelColor &color);
+// Explains the parse of `spec` that `parse` traced and that returned
+// OMBEL_FAILURE, under the calling thread's numeric locale, which must be
+// the one the parse ran under.
+Diagnosis Diagnose(const char *spec, const ParseTrace &parse);
 
 // What the parse of a valid `spec`, whose length is `length` (its NUL is
-// there) and whose third number read as `third`, ignored after that number,
-// under the calling thread's numeric locale.
+// there), ignored after its third number, under the calling thread's
+// numeric locale.
 struct IgnoredText {
     std::size_t offset = 0; // where it begins; `length` when nothing follows
     // It begins with '.' or ',' that is not the locale's decimal sign, which
@@ -70,12 +72,9 @@ struct IgnoredText {
     // The numbers were read from the copy with '.' and ',' exchanged, where
     // the first ignored byte is the other sign.
     bool in_exchanged_copy = false;
-    // Known (not always) when nothing is ignored: no number has white space
-    // before it, so the numbers hold only the bytes of numbers.
-    bool no_space_before_numbers = false;
 };
 
-IgnoredText FindIgnoredText(const char *spec, std::size_t length, double third);
+IgnoredText FindIgnoredText(const char *spec, std::size_t length, const ParseTrace &parse);
 
 } // namespace ombel::tool
 

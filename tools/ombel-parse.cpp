@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <clocale>
 #include <cstdint>
@@ -22,7 +23,6 @@
 #include <thread>
 #include <vector>
 
-#include "line_reader.h"
 #include "ombel.h"
 #include "plot.h"
 #include "report.h"
@@ -301,13 +301,28 @@ bool HasNoSource(const std::string &source) {
            (!plain_name || access((std::string(kLocaleSources) + "/" + source).c_str(), F_OK) != 0);
 }
 
+// The name localedef and /etc/locale.gen know a character set by: `locale
+// -a` lists UTF-8 locales as utf8, which neither takes.
+std::string CharmapName(const std::string &charset) {
+    std::string folded;
+    for (const char c : charset) {
+        if (std::isalnum(static_cast<unsigned char>(c)) != 0) {
+            folded += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+    }
+    return folded == "utf8" ? "UTF-8" : charset;
+}
+
 // How to get a locale that is not installed, for a name such as
-// de_DE.UTF-8 or sr_RS.UTF-8@latin.
+// de_DE.UTF-8, de_DE.utf8 or sr_RS.UTF-8@latin.
 std::string HowToInstall(const std::string &name) {
     const std::size_t dot = name.find('.');
     const std::size_t at = name.find('@');
-    const std::string charset = dot == std::string::npos || dot > at ? "UTF-8" : name.substr(dot + 1, at - dot - 1);
-    return "  as root: add the line '" + name + " " + charset +
+    const bool has_charset = dot != std::string::npos && dot < at;
+    const std::string charset = has_charset ? CharmapName(name.substr(dot + 1, at - dot - 1)) : "UTF-8";
+    const std::string modifier = at == std::string::npos ? "" : name.substr(at);
+    const std::string line_name = has_charset ? name.substr(0, dot) + "." + charset + modifier : name;
+    return "  as root: add the line '" + line_name + " " + charset +
            "' to /etc/locale.gen and run locale-gen;\n"
            "  without root: mkdir -p DIR && localedef -i " +
            LocaleSource(name) + " -f " + charset + " DIR/" + name + ", then run with LOCPATH=DIR\n";
@@ -370,6 +385,13 @@ public:
         batch.memory_exhausted = false;
     }
 
+    // Takes a batch made of one line or argument while lines go out as soon
+    // as they are made, and sends it on at once.
+    void TakeAtOnce(Batch &batch) {
+        Take(batch);
+        Flush();
+    }
+
     // Standard input's next line cannot be held.
     void MemoryExhausted() { memory_exhausted_ = true; }
 
@@ -415,16 +437,14 @@ bool NextChunk(ombel::tool::ChunkReader &reader, char **begin, char **end, Sink 
 bool ReportStandardInput(const Reporter &reporter, unsigned threads, bool line_at_once, Sink &sink) {
     ombel::tool::ChunkReader reader(STDIN_FILENO);
     ombel::tool::ParallelReporter parallel(reporter, threads);
-    Batch batch;
     char *begin;
     char *end;
     while (NextChunk(reader, &begin, &end, sink)) {
         if (line_at_once) {
-            for (char *line = begin; line < end && !sink.write_failed() && !sink.memory_exhausted();) {
-                line = ombel::tool::ReportLine(reporter, line, end, batch);
-                sink.Take(batch);
-                sink.Flush();
-            }
+            parallel.ReportLineByLine(begin, end, [&sink](Batch &line) {
+                sink.TakeAtOnce(line);
+                return !sink.write_failed() && !sink.memory_exhausted();
+            });
         } else {
             parallel.ReportChunk(begin, end);
             parallel.Drain([&sink](Batch &part) { sink.Take(part); });
@@ -456,7 +476,8 @@ int Run(int argc, char **argv) {
     } else if (options.plot_path != nullptr) {
         plot = std::fopen(options.plot_path, "w");
         if (plot == nullptr) {
-            std::fprintf(stderr, "ombel-parse: cannot write %s: %s\n", options.plot_path, std::strerror(errno));
+            std::fprintf(stderr, "ombel-parse: cannot write %s: %s\n", EscapedText(options.plot_path).c_str(),
+                         std::strerror(errno));
             return kExitTrouble;
         }
     }
@@ -497,8 +518,7 @@ int Run(int argc, char **argv) {
                 exhausted_at = "COLOR " + std::to_string(i + 1);
                 sink.Take(batch);
             } else if (line_at_once) {
-                sink.Take(batch);
-                sink.Flush();
+                sink.TakeAtOnce(batch);
             }
         }
         if (sink.write_failed() || sink.memory_exhausted()) {
@@ -527,7 +547,8 @@ int Run(int argc, char **argv) {
         written = (plot_to_standard_output ? std::fflush(plot) : std::fclose(plot)) == 0 && written;
         if (!written) {
             std::fprintf(stderr, "ombel-parse: cannot write %s: %s\n",
-                         plot_to_standard_output ? "standard output" : options.plot_path, std::strerror(errno));
+                         plot_to_standard_output ? "standard output" : EscapedText(options.plot_path).c_str(),
+                         std::strerror(errno));
             status = kExitTrouble;
         }
         if (!options.quiet) {

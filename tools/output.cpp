@@ -3,10 +3,16 @@
 #include "output.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "color_view.h"
 #include "hex_digits.h"
+#include "ombel.h"
+#include "scan.h"
 
 namespace ombel::tool {
 
@@ -212,6 +218,169 @@ std::string EscapedText(std::string_view text) {
     Output out;
     AppendTextColumn(out, text);
     return std::string(out.View());
+}
+
+void FormatHex(const Srgb &color, char *text) {
+    const std::uint8_t channels[] = {color.red, color.green, color.blue};
+    text[0] = '#';
+    for (int i = 0; i < 3; ++i) {
+        text[1 + 2 * i] = kHexDigits[channels[i] >> 4];
+        text[2 + 2 * i] = kHexDigits[channels[i] & 0xF];
+    }
+    text[7] = '\0';
+}
+
+char *FormatCoordinate(char *text, double value) {
+    const std::chars_format format = std::fabs(value) < 1e15 ? std::chars_format::fixed : std::chars_format::scientific;
+    return std::to_chars(text, text + kCoordinateRoom, value, format, 4).ptr;
+}
+
+namespace {
+
+// The characters XML 1.0 allows.
+bool AllowedInXml(unsigned code) {
+    return code == 0x9 || code == 0xA || code == 0xD || (code >= 0x20 && code <= 0xD7FF) ||
+           (code >= 0xE000 && code <= 0xFFFD) || code >= 0x10000;
+}
+
+} // namespace
+
+std::string XmlText(std::string_view text, std::size_t most) {
+    static const char kReplacement[] = "\xEF\xBF\xBD";
+    const auto *s = reinterpret_cast<const unsigned char *>(text.data());
+    const auto *const end = s + text.size();
+    const auto *const stop = s + std::min(most, text.size());
+    std::string xml;
+    while (s < stop) {
+        unsigned code = 0;
+        const std::size_t length = Utf8Sequence(s, end, &code);
+        if (length != 0 && s + length > stop) {
+            break; // a character that the cut would split
+        }
+        if (length == 0 || !AllowedInXml(code)) {
+            xml += kReplacement;
+            s += length == 0 ? 1 : length;
+            continue;
+        }
+        switch (code) {
+            case '&':
+                xml += "&amp;";
+                break;
+            case '<':
+                xml += "&lt;";
+                break;
+            case '>':
+                xml += "&gt;";
+                break;
+            case '\t':
+                xml += "&#9;";
+                break;
+            case '\n':
+                xml += "&#10;";
+                break;
+            case '\r':
+                xml += "&#13;";
+                break;
+            default:
+                if (code >= 0x7F && code <= 0x9F) {
+                    // DEL and the C1 controls as references: the title keeps
+                    // them, and a terminal showing the SVG sees text.
+                    char reference[8];
+                    std::snprintf(reference, sizeof reference, "&#x%02X;", code);
+                    xml += reference;
+                } else {
+                    xml.append(reinterpret_cast<const char *>(s), length);
+                }
+        }
+        s += length;
+    }
+    if (s != end) {
+        xml += "\xE2\x80\xA6";
+    }
+    return xml;
+}
+
+namespace {
+
+// `value` without a decimal sign: its shortest digits as a whole number,
+// then the exponent that puts the sign back ("7.5e-01" becomes "75e-2").
+char *PutWithoutDecimalSign(char *p, double value) {
+    char scientific[kNumberRoom];
+    const char *const end =
+        std::to_chars(scientific, scientific + sizeof scientific, value, std::chars_format::scientific).ptr;
+    const char *const e = std::find(static_cast<const char *>(scientific), end, 'e');
+    int exponent = 0;
+    std::from_chars(e + (e[1] == '+' ? 2 : 1), end, exponent);
+    for (const char *c = scientific; c != e; ++c) {
+        if (*c == '.') {
+            exponent -= static_cast<int>(e - c - 1); // the digits after it
+        } else {
+            *p++ = *c;
+        }
+    }
+    *p++ = 'e';
+    return std::to_chars(p, p + kNumberRoom, exponent).ptr;
+}
+
+// Whether the scanner, where the decimal sign is ',', reads the whole of
+// the number written from `number` to `end`, before a '/' or a NUL.
+bool ReadsWholeWithComma(const char *number, const char *end) {
+    static constexpr platform::Radix kComma = {",", 1};
+    double value = 0;
+    return platform::ScanNumber(number, kComma, &value) == end;
+}
+
+// The shortest text of each number, with '.', as it reads back under a
+// locale whose decimal sign is '.' and under one whose sign is ','. There,
+// when the scanner stops short in the first or the second number, the
+// scan fails and the parse reads the copy with '.' and ',' exchanged,
+// where every number is read whole. When both read whole, the scan goes on
+// to the third and the parse keeps what it read of it: such a third number,
+// read short, is written without a decimal sign instead.
+char *PutCanonical(char *p, const double values[3]) {
+    bool first_two_whole = true;
+    for (int i = 0; i < 3; ++i) {
+        *p++ = i == 0 ? ':' : '/';
+        char *const number = p;
+        p = PutNumber(p, values[i]);
+        *p = '\0'; // where the scanner stops at the latest, for the third number
+        if (i < 2) {
+            first_two_whole = first_two_whole && ReadsWholeWithComma(number, p);
+        } else if (first_two_whole && !ReadsWholeWithComma(number, p)) {
+            p = PutWithoutDecimalSign(number, values[i]);
+        }
+    }
+    return p;
+}
+
+} // namespace
+
+// A swatch: spaces on the color's background.
+void AppendSwatch(Output &out, const Srgb &srgb, bool true_color) {
+    char *p = out.Reserve(64);
+    if (true_color) {
+        p += std::snprintf(p, 64, "\x1b[48;2;%u;%u;%um    \x1b[0m", srgb.red, srgb.green, srgb.blue);
+    } else {
+        // The nearest color of the 6x6x6 cube of 256-color terminals.
+        const auto level = [](unsigned channel) {
+            return channel < 48 ? 0u : channel < 115 ? 1u : (channel - 35) / 40;
+        };
+        const unsigned index = 16 + 36 * level(srgb.red) + 6 * level(srgb.green) + level(srgb.blue);
+        p += std::snprintf(p, 64, "\x1b[48;5;%um    \x1b[0m", index);
+    }
+    out.Commit(p);
+}
+
+void AppendCanonical(Output &out, const double values[3]) {
+    out.Append(OmbelCIEXYZColorSpace.prefix);
+    out.Commit(PutCanonical(out.Reserve(kCanonicalRoom), values));
+}
+
+std::string CanonicalString(double X, double Y, double Z) {
+    const double values[3] = {X, Y, Z};
+    char numbers[kCanonicalRoom];
+    const char *const end = PutCanonical(numbers, values);
+    return OmbelCIEXYZColorSpace.prefix + std::string(numbers, static_cast<std::size_t>(end - numbers));
 }
 
 } // namespace ombel::tool

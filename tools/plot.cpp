@@ -1,35 +1,29 @@
 // SPDX-License-Identifier: MIT
-// plot.cpp - draws, back to front: the frame and grid; clipped to the plot
-// area, the spectral locus closed by the line of purples, the sRGB
-// triangle, the colors and the D65 white point; the wavelengths; right of
-// the plot area, the legend.
+// plot.cpp - draws the colors that plot_points.cpp gathered, back to front:
+// the frame and grid; clipped to the plot area, the spectral locus closed
+// by the line of purples, the sRGB triangle, the colors and the D65 white
+// point; the wavelengths; right of the plot area, the legend.
 #include "plot.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <string>
-#include <tuple>
-#include <unordered_map>
-#include <utility>
 #include <vector>
 
 #include "output.h"
+#include "plot_points.h"
+#include "srgb_gamut.h"
 
 namespace ombel::tool {
 namespace {
 
-// Page geometry, in SVG user units (pixels when rendered at 1:1).
-constexpr double kScale = 700;      // units per chromaticity unit
-constexpr double kLeft = 64;        // left edge of the plot area
-constexpr double kTop = 40;         // top edge of the plot area
+// The page around the plot area, whose geometry plot_points.h gives.
 constexpr double kRightMargin = 16; // on each side of the legend, right of the plot area
 constexpr double kBottomMargin = 56;
-constexpr double kPlotWidth = kPlotXMax * kScale;
-constexpr double kPlotHeight = kPlotYMax * kScale;
 constexpr double kPageHeight = kTop + kPlotHeight + kBottomMargin;
 
 // Under text drawn over colors: a white outline, painted before the
@@ -56,15 +50,6 @@ constexpr LocusPoint kSpectralLocus[] = {
     {680, 0.7334, 0.2666}, {685, 0.7340, 0.2660}, {690, 0.7344, 0.2656}, {695, 0.7346, 0.2654}, {700, 0.7347, 0.2653},
 };
 
-constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180;
-
-constexpr double kD65X = 0.3127;
-constexpr double kD65Y = 0.3290;
-constexpr double kPrimaries[3][2] = {{0.64, 0.33}, {0.30, 0.60}, {0.15, 0.06}};
-
-double PageX(double x) { return kLeft + x * kScale; }
-double PageY(double y) { return kTop + kPlotHeight - y * kScale; }
-
 // Far-off points stay far off the page rather than overflow.
 std::string Coordinate(double value) {
     const long tenths = std::lround(std::clamp(value, -1e6, 1e6) * 10);
@@ -80,6 +65,12 @@ std::string Coordinate(double value) {
 }
 
 std::string Point(double x, double y) { return Coordinate(PageX(x)) + "," + Coordinate(PageY(y)); }
+
+// The corners of the sRGB triangle, as polygon points.
+std::string GamutPoints() {
+    return Point(kSrgbPrimaries[0].x, kSrgbPrimaries[0].y) + " " + Point(kSrgbPrimaries[1].x, kSrgbPrimaries[1].y) +
+           " " + Point(kSrgbPrimaries[2].x, kSrgbPrimaries[2].y);
+}
 
 class Svg {
 public:
@@ -166,9 +157,7 @@ bool IsLabelled(int nanometres) {
 // purples, and the sRGB gamut in it.
 void DrawRegions(Svg &svg) {
     svg.Line("<path d=\"" + LocusCurve() + " Z\" fill=\"#eeeeee\" stroke=\"none\"/>");
-    svg.Line("<polygon points=\"" + Point(kPrimaries[0][0], kPrimaries[0][1]) + " " +
-             Point(kPrimaries[1][0], kPrimaries[1][1]) + " " + Point(kPrimaries[2][0], kPrimaries[2][1]) +
-             "\" fill=\"#ffffff\" stroke=\"none\"/>");
+    svg.Line("<polygon points=\"" + GamutPoints() + "\" fill=\"#ffffff\" stroke=\"none\"/>");
 }
 
 // The locus, the line of purples and the gamut's edge.
@@ -180,11 +169,11 @@ void DrawOutlines(Svg &svg) {
     svg.Line("<line id=\"line-of-purples\" x1=\"" + Coordinate(PageX(violet.x)) + "\" y1=\"" +
              Coordinate(PageY(violet.y)) + "\" x2=\"" + Coordinate(PageX(red.x)) + "\" y2=\"" +
              Coordinate(PageY(red.y)) + "\" stroke=\"#7a3e9d\" stroke-width=\"1.5\" stroke-dasharray=\"6 4\"/>");
-    svg.Line("<polygon id=\"srgb-gamut\" points=\"" + Point(kPrimaries[0][0], kPrimaries[0][1]) + " " +
-             Point(kPrimaries[1][0], kPrimaries[1][1]) + " " + Point(kPrimaries[2][0], kPrimaries[2][1]) +
+    svg.Line("<polygon id=\"srgb-gamut\" points=\"" + GamutPoints() +
              "\" fill=\"none\" stroke=\"#555555\" stroke-width=\"1.5\"/>");
-    svg.Line("<text x=\"" + Coordinate(PageX(kPrimaries[1][0]) + 10) + "\" y=\"" +
-             Coordinate(PageY(kPrimaries[1][1]) - 4) + "\" font-size=\"12\" fill=\"#555555\"" + kHalo + ">sRGB</text>");
+    svg.Line("<text x=\"" + Coordinate(PageX(kSrgbPrimaries[1].x) + 10) + "\" y=\"" +
+             Coordinate(PageY(kSrgbPrimaries[1].y) - 4) + "\" font-size=\"12\" fill=\"#555555\"" + kHalo +
+             ">sRGB</text>");
 }
 
 // Whether a label of `characters` digits centred at (x, y - 4) lies inside
@@ -206,7 +195,7 @@ void DrawWavelengths(Svg &svg) {
         }
         const double x = PageX(point.x);
         const double y = PageY(point.y);
-        const double away = std::atan2(y - PageY(kD65Y), x - PageX(kD65X));
+        const double away = std::atan2(y - PageY(kD65White.y), x - PageX(kD65White.x));
         const std::string label = std::to_string(point.nanometres);
         const int characters = static_cast<int>(label.size());
         double dx = 0;
@@ -229,15 +218,12 @@ void DrawWavelengths(Svg &svg) {
 
 // Drawn over the colors, so that a white dot cannot hide it.
 void DrawWhitePoint(Svg &svg) {
-    svg.Line("<g id=\"d65\"><circle cx=\"" + Coordinate(PageX(kD65X)) + "\" cy=\"" + Coordinate(PageY(kD65Y)) +
+    svg.Line("<g id=\"d65\"><circle cx=\"" + Coordinate(PageX(kD65White.x)) + "\" cy=\"" +
+             Coordinate(PageY(kD65White.y)) +
              "\" r=\"6\" fill=\"none\" stroke=\"#000000\" stroke-width=\"1.5\"/><circle cx=\"" +
-             Coordinate(PageX(kD65X)) + "\" cy=\"" + Coordinate(PageY(kD65Y)) +
-             "\" r=\"2\" fill=\"#000000\"/><text x=\"" + Coordinate(PageX(kD65X) + 9) + "\" y=\"" +
-             Coordinate(PageY(kD65Y) - 8) + "\" font-size=\"12\"" + kHalo + ">D65</text></g>");
-}
-
-std::uint32_t Packed(const Srgb &color) {
-    return (std::uint32_t{color.red} << 16) | (std::uint32_t{color.green} << 8) | color.blue;
+             Coordinate(PageX(kD65White.x)) + "\" cy=\"" + Coordinate(PageY(kD65White.y)) +
+             "\" r=\"2\" fill=\"#000000\"/><text x=\"" + Coordinate(PageX(kD65White.x) + 9) + "\" y=\"" +
+             Coordinate(PageY(kD65White.y) - 8) + "\" font-size=\"12\"" + kHalo + ">D65</text></g>");
 }
 
 std::string Fill(std::uint32_t packed) {
@@ -250,12 +236,6 @@ std::string Fill(std::uint32_t packed) {
     return hex;
 }
 
-// The characters XML 1.0 allows.
-bool AllowedInXml(unsigned code) {
-    return code == 0x9 || code == 0xA || code == 0xD || (code >= 0x20 && code <= 0xD7FF) ||
-           (code >= 0xE000 && code <= 0xFFFD) || code >= 0x10000;
-}
-
 // Page geometry of markers.
 constexpr double kMarkerRadius = 6;
 constexpr double kDiamondRadius = 8;
@@ -263,7 +243,7 @@ constexpr double kArrowLength = 14;
 constexpr double kArrowHalfWidth = 7;
 
 // Where an arrow lies, for the legend or on the frame.
-enum class ArrowPlace { kAnywhere, kInsideFrame };
+enum class ArrowPlace : std::uint8_t { kAnywhere, kInsideFrame };
 
 // An arrow with its tip at (x, y), pointing `degrees` counterclockwise from
 // the page's right; its body lies behind the tip. On the frame, it is moved
@@ -305,12 +285,6 @@ const char *Stroke(bool valid) {
 }
 
 std::string Colors(std::size_t count) { return std::to_string(count) + (count == 1 ? " color" : " colors"); }
-
-// Density cells: 0.01 by 0.01 of the plotted ranges.
-constexpr double kCellSize = 0.01;
-constexpr int kCellColumns = 80;
-constexpr int kCellRows = 90;
-static_assert(kCellColumns * kCellSize == kPlotXMax && kCellRows * kCellSize == kPlotYMax);
 
 // A legend row: a symbol drawn at (x, y), then the text.
 struct LegendRow {
@@ -363,227 +337,19 @@ LegendRow PurplesRow() {
 
 } // namespace
 
-std::string XmlText(std::string_view text, std::size_t most) {
-    static const char kReplacement[] = "\xEF\xBF\xBD";
-    const auto *s = reinterpret_cast<const unsigned char *>(text.data());
-    const auto *const end = s + text.size();
-    const auto *const stop = s + std::min(most, text.size());
-    std::string xml;
-    while (s < stop) {
-        unsigned code = 0;
-        const std::size_t length = Utf8Sequence(s, end, &code);
-        if (length != 0 && s + length > stop) {
-            break; // a character that the cut would split
-        }
-        if (length == 0 || !AllowedInXml(code)) {
-            xml += kReplacement;
-            s += length == 0 ? 1 : length;
-            continue;
-        }
-        switch (code) {
-            case '&':
-                xml += "&amp;";
-                break;
-            case '<':
-                xml += "&lt;";
-                break;
-            case '>':
-                xml += "&gt;";
-                break;
-            case '\t':
-                xml += "&#9;";
-                break;
-            case '\n':
-                xml += "&#10;";
-                break;
-            case '\r':
-                xml += "&#13;";
-                break;
-            default:
-                if (code >= 0x7F && code <= 0x9F) {
-                    // DEL and the C1 controls as references: the title keeps
-                    // them, and a terminal showing the SVG sees text.
-                    char reference[8];
-                    std::snprintf(reference, sizeof reference, "&#x%02X;", code);
-                    xml += reference;
-                } else {
-                    xml.append(reinterpret_cast<const char *>(s), length);
-                }
-        }
-        s += length;
-    }
-    if (s != end) {
-        xml += "\xE2\x80\xA6";
-    }
-    return xml;
-}
-
 const LocusPoint *SpectralLocus(std::size_t *count) {
     *count = kLocusSize;
     return kSpectralLocus;
 }
 
-namespace {
-
-// A spot: a pixel of the picture (for a color outside the ranges, the tip
-// of its arrow on the frame, and its direction in whole degrees), the fill
-// and the verdict.
-struct Spot {
-    int page_x;
-    int page_y;
-    int direction; // -1 inside the ranges
-    std::uint32_t fill;
-    bool valid;
-
-    bool operator==(const Spot &other) const {
-        return page_x == other.page_x && page_y == other.page_y && direction == other.direction && fill == other.fill &&
-               valid == other.valid;
-    }
-};
-
-struct SpotHash {
-    std::size_t operator()(const Spot &spot) const {
-        std::uint64_t h = static_cast<std::uint32_t>(spot.page_x);
-        h = h * 0x9E3779B97F4A7C15u + static_cast<std::uint32_t>(spot.page_y);
-        h = h * 0x9E3779B97F4A7C15u + static_cast<std::uint32_t>(spot.direction);
-        h = h * 0x9E3779B97F4A7C15u + (spot.fill << 1 | (spot.valid ? 1u : 0u));
-        return static_cast<std::size_t>(h ^ (h >> 29));
-    }
-};
-
-struct Marker {
-    Spot spot;
-    double x; // the first color's chromaticity
-    double y;
-    std::size_t count;
-    std::string title; // the first color's string, as XML text
-};
-
-struct Cell {
-    std::size_t count = 0;
-    std::size_t invalid = 0;
-    std::uint64_t red = 0; // sums of the 8-bit channels
-    std::uint64_t green = 0;
-    std::uint64_t blue = 0;
-
-    void Add(std::uint32_t fill, bool valid, std::size_t colors) {
-        count += colors;
-        invalid += valid ? 0 : colors;
-        red += (fill >> 16) * std::uint64_t{colors};
-        green += ((fill >> 8) & 0xFF) * std::uint64_t{colors};
-        blue += (fill & 0xFF) * std::uint64_t{colors};
-    }
-    // The mean of the colors' fills.
-    std::uint32_t Fill() const {
-        const auto mean = [this](std::uint64_t sum) { return static_cast<std::uint32_t>((sum + count / 2) / count); };
-        return mean(red) << 16 | mean(green) << 8 | mean(blue);
-    }
-    bool MostlyInvalid() const { return 2 * invalid > count; }
-};
-
-// The cell of a chromaticity within the ranges.
-int CellColumn(double x) { return std::clamp(static_cast<int>(std::floor(x / kCellSize)), 0, kCellColumns - 1); }
-int CellRow(double y) {
-    return std::clamp(static_cast<int>(std::floor((kPlotYMax - y) / kCellSize)), 0, kCellRows - 1);
-}
-
-std::size_t CellIndex(int row, int column) {
-    return static_cast<std::size_t>(row) * kCellColumns + static_cast<std::size_t>(column);
-}
-
-// Colors outside the ranges, in a density: by the cell where they meet
-// the frame and their direction to the nearest eighth of a turn.
-struct EdgeCell {
-    int column;
-    int row;
-    int eighths; // counterclockwise from the right
-    bool operator<(const EdgeCell &other) const {
-        return std::tie(row, column, eighths) < std::tie(other.row, other.column, other.eighths);
-    }
-};
-
-} // namespace
-
-struct Plot::State {
-    std::size_t colors = 0;
-    std::size_t outside = 0;
-    std::size_t without_chromaticity = 0;
-    std::string first_without_chromaticity; // the color string
-    const char *why_without_chromaticity = nullptr;
-    bool density = false;
-    std::vector<Marker> markers; // in the order of their first color
-    std::unordered_map<Spot, std::size_t, SpotHash> marker_index;
-    std::vector<Cell> cells; // inside the ranges, row by row from the top
-    std::map<EdgeCell, Cell> edge_cells;
-
-    void AddToCells(const Spot &spot, double x, double y, std::size_t count) {
-        const int column = CellColumn(std::clamp(x, 0.0, kPlotXMax));
-        const int row = CellRow(std::clamp(y, 0.0, kPlotYMax));
-        if (spot.direction < 0) {
-            cells[CellIndex(row, column)].Add(spot.fill, spot.valid, count);
-        } else {
-            edge_cells[{column, row, (spot.direction + 22) / 45 % 8}].Add(spot.fill, spot.valid, count);
-        }
-    }
-
-    void SwitchToDensity() {
-        density = true;
-        cells.resize(static_cast<std::size_t>(kCellColumns) * kCellRows);
-        for (const Marker &marker : markers) {
-            AddToCells(marker.spot, marker.x, marker.y, marker.count);
-        }
-        markers = {};
-        marker_index = {};
-    }
-};
-
-Plot::Plot() : state_(std::make_unique<State>()) {}
+Plot::Plot() : points_(std::make_unique<PlotPoints>()) {}
 Plot::~Plot() = default;
 
-std::size_t Plot::colors() const { return state_->colors; }
-std::size_t Plot::outside() const { return state_->outside; }
-bool Plot::density() const { return state_->density; }
+void Plot::Add(const PlotPoint &point) { points_->Add(point); }
 
-void Plot::Add(const PlotPoint &point) {
-    State &state = *state_;
-    if (point.no_chromaticity != nullptr) {
-        if (state.without_chromaticity++ == 0) {
-            state.first_without_chromaticity = point.text;
-            state.why_without_chromaticity = point.no_chromaticity;
-        }
-        return;
-    }
-    if (!std::isfinite(point.x) || !std::isfinite(point.y)) {
-        return; // no place on any plot
-    }
-    ++state.colors;
-    const double x = std::clamp(point.x, 0.0, kPlotXMax);
-    const double y = std::clamp(point.y, 0.0, kPlotYMax);
-    Spot spot = {static_cast<int>(std::lround(PageX(x))), static_cast<int>(std::lround(PageY(y))), -1,
-                 Packed(point.color), point.valid};
-    if (x != point.x || y != point.y) {
-        ++state.outside;
-        // Towards the color from where it meets the frame; up is positive.
-        const double degrees = std::atan2(point.y - y, point.x - x) / kRadiansPerDegree;
-        spot.direction = static_cast<int>(std::lround(degrees) + 360) % 360;
-    }
-    if (state.density) {
-        state.AddToCells(spot, point.x, point.y, 1);
-        return;
-    }
-    const auto found = state.marker_index.find(spot);
-    if (found != state.marker_index.end()) {
-        ++state.markers[found->second].count;
-        return;
-    }
-    if (state.markers.size() == kMostMarkers) {
-        state.SwitchToDensity();
-        state.AddToCells(spot, point.x, point.y, 1);
-        return;
-    }
-    state.marker_index.emplace(spot, state.markers.size());
-    state.markers.push_back({spot, point.x, point.y, 1, XmlText(point.text, kTitleMost)});
-}
+std::size_t Plot::colors() const { return points_->colors; }
+std::size_t Plot::outside() const { return points_->outside; }
+bool Plot::density() const { return points_->density; }
 
 namespace {
 
@@ -609,7 +375,7 @@ void DrawMarker(Svg &svg, const Marker &marker) {
         element = "<polygon class=\"invalid\" points=\"" + DiamondPoints(x, y) + "\"";
     }
     element += " fill=\"" + Fill(spot.fill) + Stroke(spot.valid);
-    std::string title = marker.title;
+    std::string title = XmlText(marker.text, kTitleMost);
     if (marker.count > 1) {
         element += " data-count=\"" + std::to_string(marker.count) + "\"";
         title += " and " + std::to_string(marker.count - 1) + " more";
@@ -728,7 +494,7 @@ std::vector<LegendRow> Legend(bool density, std::size_t colors, std::size_t outs
 } // namespace
 
 bool Plot::Write(std::FILE *out) const {
-    const State &state = *state_;
+    const PlotPoints &state = *points_;
     const std::vector<LegendRow> rows = Legend(state.density, state.colors, state.outside,
                                                state.density && AnyMostlyInvalid(state.cells, state.edge_cells));
     const double page_width = kLeft + kPlotWidth + kRightMargin + LegendWidth(rows) + kRightMargin;
@@ -763,17 +529,36 @@ bool Plot::Write(std::FILE *out) const {
     return svg.ok();
 }
 
+namespace {
+
+// A string quoted in a summary line, cut as a title is, so that a huge line
+// does not flood standard error.
+void AppendQuoted(Output &lines, std::string_view text) {
+    if (text.size() <= kTitleMost) {
+        AppendTextColumn(lines, text);
+        return;
+    }
+    std::size_t cut = kTitleMost;
+    while (cut > kTitleMost - 3 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) {
+        --cut; // not inside a UTF-8 sequence
+    }
+    AppendTextColumn(lines, text.substr(0, cut));
+    lines.Append("\xE2\x80\xA6");
+}
+
+} // namespace
+
 std::string Plot::Summary() const {
-    const State &state = *state_;
+    const PlotPoints &state = *points_;
     Output lines;
     if (state.without_chromaticity == 1) {
         lines.Append("ombel-parse: ");
-        AppendTextColumn(lines, state.first_without_chromaticity);
+        AppendQuoted(lines, state.first_without_chromaticity);
         lines.Append(" has no chromaticity (");
     } else if (state.without_chromaticity > 1) {
         lines.Append("ombel-parse: " + std::to_string(state.without_chromaticity) +
                      " colors have no chromaticity, the first ");
-        AppendTextColumn(lines, state.first_without_chromaticity);
+        AppendQuoted(lines, state.first_without_chromaticity);
         lines.Append(" (");
     }
     if (state.without_chromaticity != 0) {

@@ -13,11 +13,12 @@
 #include <cstdio>
 #include <memory>
 #include <string>
-#include <string_view>
 
 #include "color_view.h"
 
 namespace ombel::tool {
+
+struct PlotPoints;
 
 struct PlotPoint {
     double x; // chromaticity, finite
@@ -40,12 +41,6 @@ constexpr std::size_t kMostMarkers = 4000;
 // Bytes of a color string a title holds at most; a longer one is cut at a
 // character and ends in U+2026.
 constexpr std::size_t kTitleMost = 200;
-
-// `text` as the content of an XML element: '&', '<' and '>' escaped, tab,
-// newline and carriage return as character references, and U+FFFD for each
-// byte that is not part of UTF-8 and for each character XML does not allow;
-// cut after `most` bytes of `text`, at a character, with U+2026 after it.
-std::string XmlText(std::string_view text, std::size_t most);
 
 struct LocusPoint {
     int nanometres;
@@ -85,8 +80,7 @@ public:
     std::string Summary() const;
 
 private:
-    struct State;
-    std::unique_ptr<State> state_;
+    std::unique_ptr<PlotPoints> points_;
 };
 
 } // namespace ombel::tool

@@ -1,309 +1,78 @@
 // SPDX-License-Identifier: MIT
-// report.cpp - the text and JSON writers, the canonical form and the split
-// of a chunk among threads.
+// report.cpp - standard input in chunks of whole lines, read until a chunk
+// is full or until the input pauses with at least one whole line in hand;
+// each line cut as a C caller would hand the string over; and a chunk split
+// among threads.
 #include "report.h"
 
+#include <poll.h>
+#include <string.h> // memrchr
+#include <unistd.h>
+
 #include <algorithm>
-#include <charconv>
-#include <cstdio>
-#include <new>
+#include <cerrno>
+#include <cstring>
 #include <system_error>
 #include <thread>
 
-#include "color_view.h"
-#include "diagnosis.h"
-
 namespace ombel::tool {
-namespace {
 
-static_assert(kCoordinateRoom <= kNumberRoom);
-char *PutChromaticity(char *p, double value) { return FormatCoordinate(p, value); }
-
-// A swatch: spaces on the color's background.
-void AppendSwatch(Output &out, const Srgb &srgb, bool true_color) {
-    char *p = out.Reserve(64);
-    if (true_color) {
-        p += std::snprintf(p, 64, "\x1b[48;2;%u;%u;%um    \x1b[0m", srgb.red, srgb.green, srgb.blue);
-    } else {
-        // The nearest color of the 6x6x6 cube of 256-color terminals.
-        const auto level = [](unsigned channel) {
-            return channel < 48 ? 0u : channel < 115 ? 1u : (channel - 35) / 40;
-        };
-        const unsigned index = 16 + 36 * level(srgb.red) + 6 * level(srgb.green) + level(srgb.blue);
-        p += std::snprintf(p, 64, "\x1b[48;5;%um    \x1b[0m", index);
-    }
-    out.Commit(p);
-}
-
-// The colon and the three numbers, after the prefix.
-constexpr std::size_t kCanonicalRoom = 3 * (kNumberRoom + 1);
-
-// `value` without a decimal sign: its shortest digits as a whole number,
-// then the exponent that puts the sign back ("7.5e-01" becomes "75e-2").
-char *PutWithoutDecimalSign(char *p, double value) {
-    char scientific[kNumberRoom];
-    const char *const end =
-        std::to_chars(scientific, scientific + sizeof scientific, value, std::chars_format::scientific).ptr;
-    const char *const e = std::find(static_cast<const char *>(scientific), end, 'e');
-    int exponent = 0;
-    std::from_chars(e + (e[1] == '+' ? 2 : 1), end, exponent);
-    for (const char *c = scientific; c != e; ++c) {
-        if (*c == '.') {
-            exponent -= static_cast<int>(e - c - 1); // the digits after it
-        } else {
-            *p++ = *c;
+bool ChunkReader::Next(char **begin, char **end) {
+    // What followed the last chunk's final newline moves to the front.
+    std::memmove(buffer_.data(), buffer_.data() + taken_, filled_ - taken_);
+    filled_ -= taken_;
+    // A short read means the input had no more at that moment (a pipe, a
+    // terminal line); if nothing more is waiting, the lines in hand go out
+    // now rather than after the next write of whoever feeds the input. A
+    // file fills every read, and so its chunks stay large.
+    bool whole_line = std::memchr(buffer_.data(), '\n', filled_) != nullptr;
+    while (!at_end_ && filled_ < kChunk) {
+        const std::size_t before = filled_;
+        const bool full = Read();
+        whole_line = whole_line || std::memchr(buffer_.data() + before, '\n', filled_ - before) != nullptr;
+        if (!full && whole_line && !InputWaiting()) {
+            break;
         }
     }
-    *p++ = 'e';
-    return std::to_chars(p, p + kNumberRoom, exponent).ptr;
+    const char *last_newline = static_cast<const char *>(memrchr(buffer_.data(), '\n', filled_));
+    while (last_newline == nullptr && !at_end_) {
+        // A line longer than a chunk: only what each read adds is searched,
+        // so that a long line from a pipe costs time in step with its length.
+        const std::size_t before = filled_;
+        Read();
+        last_newline = static_cast<const char *>(memrchr(buffer_.data() + before, '\n', filled_ - before));
+    }
+    taken_ = at_end_ ? filled_ : static_cast<std::size_t>(last_newline + 1 - buffer_.data());
+    *begin = buffer_.data();
+    *end = buffer_.data() + taken_;
+    return taken_ > 0;
 }
 
-// The shortest text of each number, with '.'. Under a locale whose decimal
-// sign is ',', a string whose first two numbers have no '.' scans in full
-// up to a '.' in the third, which the parse then ignores: such a third
-// number is written without a decimal sign instead.
-char *PutCanonical(char *p, const double values[3]) {
-    char *const start = p;
-    for (int i = 0; i < 3; ++i) {
-        *p++ = i == 0 ? ':' : '/';
-        char *const number = p;
-        p = PutNumber(p, values[i]);
-        if (i == 2 && std::find(number, p, '.') != p && std::find(start, number, '.') == number) {
-            p = PutWithoutDecimalSign(number, values[i]);
+bool ChunkReader::Read() {
+    if (buffer_.size() - filled_ < kChunk / 4) {
+        buffer_.resize(buffer_.size() * 2);
+    }
+    const std::size_t wanted = buffer_.size() - filled_ - 1;
+    for (;;) {
+        const ssize_t count = read(fd_, buffer_.data() + filled_, wanted);
+        if (count > 0) {
+            filled_ += static_cast<std::size_t>(count);
+            return static_cast<std::size_t>(count) == wanted;
         }
-    }
-    return p;
-}
-
-void AppendCanonical(Output &out, const double values[3]) {
-    out.Append(OmbelCIEXYZColorSpace.prefix);
-    out.Commit(PutCanonical(out.Reserve(kCanonicalRoom), values));
-}
-
-// Why a valid string's last bytes were ignored: those of the line, which
-// go on past a NUL the parse stopped at.
-void AppendIgnoredNote(Output &out, std::string_view line, const IgnoredText &ignored) {
-    out.Append("ignored: \"");
-    AppendTextColumn(out, line.substr(ignored.offset));
-    out.Append("\" after the third number");
-    if (ignored.after_foreign_decimal_sign) {
-        out.Append(ignored.in_exchanged_copy ? " (read from the copy with '.' and ',' exchanged, where it begins "
-                                               "with a decimal sign the locale does not use, which ends a number)"
-                                             : " (a decimal sign the locale does not use ends a number)");
-    }
-}
-
-void AppendIgnoredJson(Output &out, std::string_view line, const IgnoredText &ignored) {
-    out.Append(",\"ignored\":");
-    if (ignored.offset == line.size()) {
-        out.Append("null");
-    } else {
-        AppendJsonString(out, line.substr(ignored.offset));
-    }
-}
-
-} // namespace
-
-// One string's parse and all that follows from it.
-struct Reporter::Parse {
-    explicit Parse(NulTerminated input) : text(input.view()), line(input.line()) {}
-
-    std::string_view text; // what the parser reads
-    std::string_view line; // what the tool shows: text, and past a NUL the rest of the line
-    ParseTrace trace;
-    Diagnosis diagnosis;
-    IgnoredText ignored;
-    Chromaticity chromaticity;
-    Srgb srgb;
-
-    bool valid() const { return trace.result == OMBEL_SUCCESS; }
-};
-
-void Reporter::Report(NulTerminated text, Batch &batch) const {
-    const std::size_t out_size = batch.out.View().size();
-    const std::size_t notes_size = batch.notes.View().size();
-    try {
-        ReportParse(text, batch);
-    } catch (const std::bad_alloc &) {
-        batch.out.Truncate(out_size);
-        batch.notes.Truncate(notes_size);
-        batch.memory_exhausted = true;
-    }
-}
-
-void Reporter::ReportParse(NulTerminated text, Batch &batch) const {
-    Parse parse(text);
-    parse.trace = TraceParse(text.c_str());
-    parse.ignored.offset = parse.line.size();
-    if (!parse.valid() && (options_.lines || ReasonsAsNotes())) {
-        parse.diagnosis = Diagnose(text.c_str(), parse.trace.color);
-        if (parse.line.size() != parse.text.size()) {
-            parse.diagnosis.message += "; the string ends at a NUL at byte " + std::to_string(parse.text.size());
+        if (count < 0 && errno == EINTR) {
+            continue;
         }
-    } else if (parse.valid() && options_.lines) {
-        // Past a NUL the parse read nothing: the rest of the line is ignored.
-        parse.ignored = FindIgnoredText(text.c_str(), parse.text.size(), parse.trace.color.components.XYZ.Z);
-    }
-    if ((options_.show || options_.plot) && parse.trace.all_read()) {
-        const auto &xyz = parse.trace.color.components.XYZ;
-        parse.chromaticity = ChromaticityOf(xyz.X, xyz.Y, xyz.Z);
-        parse.srgb = SrgbOf(xyz.X, xyz.Y, xyz.Z);
-    }
-    if (!options_.lines) {
-        // Standard output carries the plot.
-    } else if (options_.json) {
-        PrintJson(batch.out, parse);
-    } else if (options_.canonical) {
-        if (parse.trace.all_read()) {
-            AppendCanonical(batch.out, parse.trace.color.components.values);
-            batch.out.Append('\n');
-        }
-    } else {
-        PrintText(batch.out, parse);
-    }
-    if (!parse.valid() && ReasonsAsNotes()) {
-        batch.notes.Append("ombel-parse: ");
-        AppendTextColumn(batch.notes, parse.line);
-        batch.notes.Append(": ");
-        batch.notes.Append(ReasonCode(parse.diagnosis.reason));
-        batch.notes.Append(": ");
-        batch.notes.Append(parse.diagnosis.message);
-        batch.notes.Append('\n');
-    }
-    if (options_.plot && parse.trace.all_read()) {
-        AddToPlot(batch, parse);
-    }
-    batch.all_valid = batch.all_valid && parse.valid();
-}
-
-void Reporter::PrintText(Output &out, const Parse &parse) const {
-    const ParseTrace &trace = parse.trace;
-    // A valid string of the prefix (or a leading portion) and numbers with
-    // no white space before them, which the line holds alone, has nothing
-    // to escape.
-    static const bool prefix_has_escapes = EscapedText(OmbelCIEXYZColorSpace.prefix) != OmbelCIEXYZColorSpace.prefix;
-    if (parse.valid() && parse.ignored.no_space_before_numbers && parse.line.size() == parse.text.size() &&
-        !prefix_has_escapes) {
-        out.Append(parse.text);
-    } else {
-        AppendTextColumn(out, parse.line);
-    }
-    char *p = out.Reserve(16 + 3 * (kNumberRoom + 1) + 3 * (kNumberRoom + 1));
-    p = PutText(p, parse.valid() ? "\tvalid" : "\tinvalid");
-    for (int i = 0; i < 3; ++i) {
-        *p++ = '\t';
-        p = trace.written[i] ? PutNumber(p, trace.color.components.values[i]) : PutText(p, "-");
-    }
-    if (options_.show) {
-        const Chromaticity &chromaticity = parse.chromaticity;
-        *p++ = '\t';
-        p = chromaticity.defined ? PutChromaticity(p, chromaticity.x) : PutText(p, "-");
-        *p++ = '\t';
-        p = chromaticity.defined ? PutChromaticity(p, chromaticity.y) : PutText(p, "-");
-        *p++ = '\t';
-        if (parse.srgb.defined) {
-            FormatHex(parse.srgb, p);
-            p += 7;
-            if (!parse.srgb.in_gamut) {
-                *p++ = '!';
-            }
-        } else {
-            *p++ = '-';
-        }
-    }
-    out.Commit(p);
-    if (options_.show && options_.color) {
-        out.Append('\t');
-        if (parse.srgb.defined) {
-            AppendSwatch(out, parse.srgb, options_.true_color);
-        }
-    }
-    out.Append('\t');
-    if (parse.diagnosis.reason != Reason::kNone) {
-        out.Append(ReasonCode(parse.diagnosis.reason));
-        out.Append(": ");
-        out.Append(parse.diagnosis.message);
-    } else if (parse.ignored.offset != parse.line.size()) {
-        AppendIgnoredNote(out, parse.line, parse.ignored);
-    }
-    out.Append('\n');
-}
-
-void Reporter::PrintJson(Output &out, const Parse &parse) const {
-    const ParseTrace &trace = parse.trace;
-    out.Append("{\"input\":");
-    AppendJsonString(out, parse.line);
-    char *p = out.Reserve(128 + 3 * (kNumberRoom + 8) + 2 * (kNumberRoom + 8) + kCanonicalRoom);
-    p = PutText(p, parse.valid() ? ",\"result\":1" : ",\"result\":0");
-    p = PutText(p, trace.format_written ? ",\"format\":1,\"aux\":0" : ",\"format\":null,\"aux\":null");
-    static const char *const kMembers[] = {",\"X\":", ",\"Y\":", ",\"Z\":"};
-    for (int i = 0; i < 3; ++i) {
-        p = PutText(p, kMembers[i]);
-        p = trace.written[i] ? PutJsonNumber(p, trace.color.components.values[i]) : PutText(p, "null");
-    }
-    if (options_.show) {
-        const Chromaticity &chromaticity = parse.chromaticity;
-        p = PutText(p, ",\"x\":");
-        p = chromaticity.defined ? PutChromaticity(p, chromaticity.x) : PutText(p, "null");
-        p = PutText(p, ",\"y\":");
-        p = chromaticity.defined ? PutChromaticity(p, chromaticity.y) : PutText(p, "null");
-        if (parse.srgb.defined) {
-            p = PutText(p, ",\"sRGB\":\"");
-            FormatHex(parse.srgb, p);
-            p += 7;
-            p = PutText(p, parse.srgb.in_gamut ? "\",\"inGamut\":true" : "\",\"inGamut\":false");
-        } else {
-            p = PutText(p, ",\"sRGB\":null,\"inGamut\":null");
-        }
-    }
-    out.Commit(p);
-    if (options_.canonical) {
-        if (trace.all_read()) {
-            out.Append(",\"canonical\":\"");
-            AppendCanonical(out, trace.color.components.values);
-            out.Append('"');
-        } else {
-            out.Append(",\"canonical\":null");
-        }
-    }
-    const Diagnosis &diagnosis = parse.diagnosis;
-    if (diagnosis.reason == Reason::kNone && parse.ignored.offset == parse.line.size()) {
-        // The common end of a line, in one piece.
-        out.Append(",\"ignored\":null,\"reason\":null,\"offset\":null,\"message\":null}\n");
-        return;
-    }
-    AppendIgnoredJson(out, parse.line, parse.ignored);
-    if (diagnosis.reason == Reason::kNone) {
-        out.Append(",\"reason\":null,\"offset\":null,\"message\":null}\n");
-        return;
-    }
-    p = out.Reserve(64 + kNumberRoom);
-    p = PutText(p, ",\"reason\":\"");
-    p = PutText(p, ReasonCode(diagnosis.reason));
-    p = PutText(p, "\",\"offset\":");
-    p = diagnosis.offset == Diagnosis::kNoOffset
-            ? PutText(p, "null")
-            : std::to_chars(p, p + kNumberRoom, static_cast<long long>(diagnosis.offset)).ptr;
-    p = PutText(p, ",\"message\":");
-    out.Commit(p);
-    AppendJsonString(out, diagnosis.message);
-    out.Append("}\n");
-}
-
-void Reporter::AddToPlot(Batch &batch, const Parse &parse) const {
-    batch.points.push_back(
-        {parse.chromaticity.x, parse.chromaticity.y, parse.srgb, parse.valid(), std::string(parse.line)});
-    if (!parse.chromaticity.defined) {
-        const auto &xyz = parse.trace.color.components.XYZ;
-        batch.points.back().no_chromaticity = NoChromaticityReason(xyz.X, xyz.Y, xyz.Z);
+        error_ = count < 0 ? errno : 0;
+        at_end_ = true;
+        return false;
     }
 }
 
-std::string CanonicalString(double X, double Y, double Z) {
-    const double values[3] = {X, Y, Z};
-    char numbers[kCanonicalRoom];
-    const char *const end = PutCanonical(numbers, values);
-    return OmbelCIEXYZColorSpace.prefix + std::string(numbers, static_cast<std::size_t>(end - numbers));
+bool ChunkReader::InputWaiting() const {
+    pollfd input{fd_, POLLIN, 0};
+    // A failed poll says nothing; reading on is what the reader did before
+    // it looked.
+    return poll(&input, 1, 0) != 0;
 }
 
 char *ReportLine(const Reporter &reporter, char *line, char *end, Batch &batch) {

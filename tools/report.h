@@ -1,96 +1,50 @@
 // SPDX-License-Identifier: MIT
-// report.h - what ombel-parse prints for each string: its line of text
-// columns, its JSON object or its canonical form, the notes for standard
-// error, and its point on the plot; and the lines of a chunk of input,
-// reported on several threads in input order.
+// report.h - ombel-parse's input reported line by line: standard input (or
+// any file descriptor) in chunks of whole lines, large ones while input
+// streams in and whatever has arrived as soon as more would mean waiting,
+// so that output follows a slow writer; each line cut from its chunk; and
+// a chunk's lines reported on several threads, in input order.
 #ifndef OMBEL_TOOLS_REPORT_H
 #define OMBEL_TOOLS_REPORT_H
 
 #include <cstddef>
-#include <cstring>
-#include <string>
-#include <string_view>
 #include <vector>
 
-#include "ombel.h"
-#include "output.h"
-#include "plot.h"
+#include "string_report.h"
 
 namespace ombel::tool {
 
-// Text that a NUL byte ends, as the parser and the explanation read it,
-// and the line it came from, which may go on after a NUL.
-class NulTerminated {
+class ChunkReader {
 public:
-    explicit NulTerminated(const char *text) : text_(text), size_(std::strlen(text)), line_size_(size_) {}
-    // A line of `line_size` bytes with a NUL after them.
-    NulTerminated(const char *line, std::size_t line_size)
-        : text_(line), size_(std::strlen(line)), line_size_(line_size) {}
+    explicit ChunkReader(int fd) : fd_(fd) {}
 
-    const char *c_str() const { return text_; }
-    std::string_view view() const { return {text_, size_}; }
-    // The whole line, NUL bytes and what follows them included.
-    std::string_view line() const { return {text_, line_size_}; }
+    // The next chunk: lines each ended by '\n', but for a last line at the
+    // end of the input, with a byte free after the chunk for its NUL. False
+    // at the end of the input or on a read error.
+    bool Next(char **begin, char **end);
+
+    bool failed() const { return error_ != 0; }
+    int error() const { return error_; } // the errno of a failed read
+
+    // The size a chunk grows to while input keeps arriving.
+    static constexpr std::size_t kChunk = 4 << 20;
 
 private:
-    const char *text_;
-    std::size_t size_;
-    std::size_t line_size_;
+    // Reads more after what is there, growing the buffer for a line longer
+    // than a chunk, and keeping a byte free after it; true when the read
+    // filled what it asked for.
+    bool Read();
+    // Whether a read would return at once: data, the end of the input, or
+    // an error is waiting.
+    bool InputWaiting() const;
+
+    int fd_;
+    std::vector<char> buffer_ = std::vector<char>(2 * kChunk);
+    std::size_t filled_ = 0;
+    std::size_t taken_ = 0;
+    bool at_end_ = false;
+    int error_ = 0;
 };
-
-struct ReportOptions {
-    bool json = false;       // JSON Lines rather than text columns
-    bool canonical = false;  // canonical strings alone; with json, a "canonical" member
-    bool lines = true;       // false when standard output carries the plot instead
-    bool show = false;       // chromaticity and sRGB
-    bool color = false;      // with show and text, a swatch column
-    bool true_color = false; // swatches in 24-bit color rather than the 256-color palette
-    bool plot = false;       // gather the plot's points
-    bool quiet = false;      // no lines and no notes: the verdicts alone
-};
-
-// What a run of strings produced: their output, what goes to standard
-// error, the colors for the plot, and whether all were valid.
-struct Batch {
-    Output out;
-    Output notes;
-    std::vector<PlotPoint> points;
-    bool all_valid = true;
-    std::size_t lines = 0; // the lines of input reported, for ReportLine
-    // A string could not be reported for want of memory; the batch holds
-    // what came before it, and nothing of it.
-    bool memory_exhausted = false;
-};
-
-class Reporter {
-public:
-    explicit Reporter(const ReportOptions &options) : options_(options) {}
-
-    // Parses one string and adds what it gives to the batch, or, when
-    // memory runs out, nothing but batch.memory_exhausted. Safe to call from
-    // several threads, each with its own batch.
-    void Report(NulTerminated text, Batch &batch) const;
-
-    // Whether each invalid string's reason goes to standard error, because
-    // standard output does not carry the text or JSON lines.
-    bool ReasonsAsNotes() const {
-        return !options_.quiet && (!options_.lines || (options_.canonical && !options_.json));
-    }
-
-private:
-    struct Parse;
-    void ReportParse(NulTerminated text, Batch &batch) const;
-    void PrintText(Output &out, const Parse &parse) const;
-    void PrintJson(Output &out, const Parse &parse) const;
-    void AddToPlot(Batch &batch, const Parse &parse) const;
-
-    ReportOptions options_;
-};
-
-// The string as it should be stored: the prefix, then X, Y and Z each as
-// the shortest text that reads back as the same double, with '.' as the
-// decimal sign.
-std::string CanonicalString(double X, double Y, double Z);
 
 // Reports the line that starts at `line`, before `end`: without its newline
 // or a carriage return before the newline, and up to a NUL byte in it, as a
@@ -113,6 +67,19 @@ public:
     void Drain(Take take) {
         for (Batch &batch : batches_) {
             take(batch);
+        }
+    }
+
+    // Reports the chunk on this thread, one line a batch, and hands each
+    // batch to `take` as soon as it is made, while `take` returns true: for
+    // output that must follow the input line by line.
+    template <typename Take>
+    void ReportLineByLine(char *begin, char *end, Take take) {
+        for (char *line = begin; line < end;) {
+            line = ReportLine(reporter_, line, end, batches_[0]);
+            if (!take(batches_[0])) {
+                return;
+            }
         }
     }
 

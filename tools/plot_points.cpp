@@ -1,0 +1,84 @@
+// SPDX-License-Identifier: MIT
+// plot_points.cpp - where each color lands on the page, and the markers and
+// cells it is counted in.
+#include "plot_points.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ombel::tool {
+namespace {
+
+std::uint32_t Packed(const Srgb &color) {
+    return (std::uint32_t{color.red} << 16) | (std::uint32_t{color.green} << 8) | color.blue;
+}
+
+// The cell of a chromaticity within the ranges.
+int CellColumn(double x) { return std::clamp(static_cast<int>(std::floor(x / kCellSize)), 0, kCellColumns - 1); }
+int CellRow(double y) {
+    return std::clamp(static_cast<int>(std::floor((kPlotYMax - y) / kCellSize)), 0, kCellRows - 1);
+}
+
+} // namespace
+
+void PlotPoints::AddToCells(const Spot &spot, double x, double y, std::size_t count) {
+    const int column = CellColumn(std::clamp(x, 0.0, kPlotXMax));
+    const int row = CellRow(std::clamp(y, 0.0, kPlotYMax));
+    if (spot.direction < 0) {
+        cells[CellIndex(row, column)].Add(spot.fill, spot.valid, count);
+    } else {
+        edge_cells[{column, row, (spot.direction + 22) / 45 % 8}].Add(spot.fill, spot.valid, count);
+    }
+}
+
+void PlotPoints::SwitchToDensity() {
+    density = true;
+    cells.resize(static_cast<std::size_t>(kCellColumns) * kCellRows);
+    for (const Marker &marker : markers) {
+        AddToCells(marker.spot, marker.x, marker.y, marker.count);
+    }
+    markers = {};
+    marker_index = {};
+}
+
+void PlotPoints::Add(const PlotPoint &point) {
+    if (point.no_chromaticity != nullptr) {
+        if (without_chromaticity++ == 0) {
+            first_without_chromaticity = point.text;
+            why_without_chromaticity = point.no_chromaticity;
+        }
+        return;
+    }
+    if (!std::isfinite(point.x) || !std::isfinite(point.y)) {
+        return; // no place on any plot
+    }
+    ++colors;
+    const double x = std::clamp(point.x, 0.0, kPlotXMax);
+    const double y = std::clamp(point.y, 0.0, kPlotYMax);
+    Spot spot = {static_cast<int>(std::lround(PageX(x))), static_cast<int>(std::lround(PageY(y))), -1,
+                 Packed(point.color), point.valid};
+    if (x != point.x || y != point.y) {
+        ++outside;
+        // Towards the color from where it meets the frame; up is positive.
+        const double degrees = std::atan2(point.y - y, point.x - x) / kRadiansPerDegree;
+        spot.direction = static_cast<int>(std::lround(degrees) + 360) % 360;
+    }
+    if (density) {
+        AddToCells(spot, point.x, point.y, 1);
+        return;
+    }
+    const auto found = marker_index.find(spot);
+    if (found != marker_index.end()) {
+        ++markers[found->second].count;
+        return;
+    }
+    if (markers.size() == kMostMarkers) {
+        SwitchToDensity();
+        AddToCells(spot, point.x, point.y, 1);
+        return;
+    }
+    marker_index.emplace(spot, markers.size());
+    markers.push_back({spot, point.x, point.y, 1, point.text.substr(0, kTitleMost + 3)});
+}
+
+} // namespace ombel::tool

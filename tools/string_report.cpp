@@ -1,0 +1,229 @@
+// SPDX-License-Identifier: MIT
+// string_report.cpp - one string's parse and what follows from it: its
+// text or JSON line, its canonical form, its note and its point on the plot.
+#include "string_report.h"
+
+#include <charconv>
+#include <new>
+#include <string>
+
+#include "color_view.h"
+#include "diagnosis.h"
+
+namespace ombel::tool {
+namespace {
+
+static_assert(kCoordinateRoom <= kNumberRoom);
+char *PutChromaticity(char *p, double value) { return FormatCoordinate(p, value); }
+
+// Why a valid string's last bytes were ignored: those of the line, which
+// go on past a NUL the parse stopped at.
+void AppendIgnoredNote(Output &out, std::string_view line, const IgnoredText &ignored) {
+    out.Append("ignored: \"");
+    AppendTextColumn(out, line.substr(ignored.offset));
+    out.Append("\" after the third number");
+    if (ignored.after_foreign_decimal_sign) {
+        out.Append(ignored.in_exchanged_copy ? " (read from the copy with '.' and ',' exchanged, where it begins "
+                                               "with a decimal sign the locale does not use, which ends a number)"
+                                             : " (a decimal sign the locale does not use ends a number)");
+    }
+}
+
+void AppendIgnoredJson(Output &out, std::string_view line, const IgnoredText &ignored) {
+    out.Append(",\"ignored\":");
+    if (ignored.offset == line.size()) {
+        out.Append("null");
+    } else {
+        AppendJsonString(out, line.substr(ignored.offset));
+    }
+}
+
+} // namespace
+
+// One string's parse and all that follows from it.
+struct Reporter::Parse {
+    explicit Parse(NulTerminated input) : text(input.view()), line(input.line()) {}
+
+    std::string_view text; // what the parser reads
+    std::string_view line; // what the tool shows: text, and past a NUL the rest of the line
+    ParseTrace trace;
+    Diagnosis diagnosis;
+    IgnoredText ignored;
+    Chromaticity chromaticity;
+    Srgb srgb;
+
+    bool valid() const { return trace.result == OMBEL_SUCCESS; }
+};
+
+void Reporter::Report(NulTerminated text, Batch &batch) const {
+    const std::size_t out_size = batch.out.View().size();
+    const std::size_t notes_size = batch.notes.View().size();
+    try {
+        ReportParse(text, batch);
+    } catch (const std::bad_alloc &) {
+        batch.out.Truncate(out_size);
+        batch.notes.Truncate(notes_size);
+        batch.memory_exhausted = true;
+    }
+}
+
+void Reporter::ReportParse(NulTerminated text, Batch &batch) const {
+    Parse parse(text);
+    parse.trace = TraceParse(text.c_str());
+    parse.ignored.offset = parse.line.size();
+    if (!parse.valid() && (options_.lines || ReasonsAsNotes())) {
+        parse.diagnosis = Diagnose(text.c_str(), parse.trace);
+        if (parse.line.size() != parse.text.size()) {
+            parse.diagnosis.message += "; the string ends at a NUL at byte " + std::to_string(parse.text.size());
+        }
+    } else if (parse.valid() && options_.lines) {
+        // Past a NUL the parse read nothing: the rest of the line is ignored.
+        parse.ignored = FindIgnoredText(text.c_str(), parse.text.size(), parse.trace);
+    }
+    if ((options_.show || options_.plot) && parse.trace.all_read()) {
+        const auto &xyz = parse.trace.color.components.XYZ;
+        parse.chromaticity = ChromaticityOf(xyz.X, xyz.Y, xyz.Z);
+        parse.srgb = SrgbOf(xyz.X, xyz.Y, xyz.Z);
+    }
+    if (!options_.lines) {
+        // Standard output carries the plot.
+    } else if (options_.json) {
+        PrintJson(batch.out, parse);
+    } else if (options_.canonical) {
+        if (parse.trace.all_read()) {
+            AppendCanonical(batch.out, parse.trace.color.components.values);
+            batch.out.Append('\n');
+        }
+    } else {
+        PrintText(batch.out, parse);
+    }
+    if (!parse.valid() && ReasonsAsNotes()) {
+        batch.notes.Append("ombel-parse: ");
+        AppendTextColumn(batch.notes, parse.line);
+        batch.notes.Append(": ");
+        batch.notes.Append(ReasonCode(parse.diagnosis.reason));
+        batch.notes.Append(": ");
+        batch.notes.Append(parse.diagnosis.message);
+        batch.notes.Append('\n');
+    }
+    if (options_.plot && parse.trace.all_read()) {
+        AddToPlot(batch, parse);
+    }
+    batch.all_valid = batch.all_valid && parse.valid();
+}
+
+void Reporter::PrintText(Output &out, const Parse &parse) const {
+    const ParseTrace &trace = parse.trace;
+    AppendTextColumn(out, parse.line);
+    char *p = out.Reserve(16 + 3 * (kNumberRoom + 1) + 3 * (kNumberRoom + 1));
+    p = PutText(p, parse.valid() ? "\tvalid" : "\tinvalid");
+    for (int i = 0; i < 3; ++i) {
+        *p++ = '\t';
+        p = trace.written[i] ? PutNumber(p, trace.color.components.values[i]) : PutText(p, "-");
+    }
+    if (options_.show) {
+        const Chromaticity &chromaticity = parse.chromaticity;
+        *p++ = '\t';
+        p = chromaticity.defined ? PutChromaticity(p, chromaticity.x) : PutText(p, "-");
+        *p++ = '\t';
+        p = chromaticity.defined ? PutChromaticity(p, chromaticity.y) : PutText(p, "-");
+        *p++ = '\t';
+        if (parse.srgb.defined) {
+            FormatHex(parse.srgb, p);
+            p += 7;
+            if (!parse.srgb.in_gamut) {
+                *p++ = '!';
+            }
+        } else {
+            *p++ = '-';
+        }
+    }
+    out.Commit(p);
+    if (options_.show && options_.color) {
+        out.Append('\t');
+        if (parse.srgb.defined) {
+            AppendSwatch(out, parse.srgb, options_.true_color);
+        }
+    }
+    out.Append('\t');
+    if (parse.diagnosis.reason != Reason::kNone) {
+        out.Append(ReasonCode(parse.diagnosis.reason));
+        out.Append(": ");
+        out.Append(parse.diagnosis.message);
+    } else if (parse.ignored.offset != parse.line.size()) {
+        AppendIgnoredNote(out, parse.line, parse.ignored);
+    }
+    out.Append('\n');
+}
+
+void Reporter::PrintJson(Output &out, const Parse &parse) const {
+    const ParseTrace &trace = parse.trace;
+    out.Append("{\"input\":");
+    AppendJsonString(out, parse.line);
+    char *p = out.Reserve(128 + 3 * (kNumberRoom + 8) + 2 * (kNumberRoom + 8) + kCanonicalRoom);
+    p = PutText(p, parse.valid() ? ",\"result\":1" : ",\"result\":0");
+    p = PutText(p, trace.format_written ? ",\"format\":1,\"aux\":0" : ",\"format\":null,\"aux\":null");
+    static const char *const kMembers[] = {",\"X\":", ",\"Y\":", ",\"Z\":"};
+    for (int i = 0; i < 3; ++i) {
+        p = PutText(p, kMembers[i]);
+        p = trace.written[i] ? PutJsonNumber(p, trace.color.components.values[i]) : PutText(p, "null");
+    }
+    if (options_.show) {
+        const Chromaticity &chromaticity = parse.chromaticity;
+        p = PutText(p, ",\"x\":");
+        p = chromaticity.defined ? PutChromaticity(p, chromaticity.x) : PutText(p, "null");
+        p = PutText(p, ",\"y\":");
+        p = chromaticity.defined ? PutChromaticity(p, chromaticity.y) : PutText(p, "null");
+        if (parse.srgb.defined) {
+            p = PutText(p, ",\"sRGB\":\"");
+            FormatHex(parse.srgb, p);
+            p += 7;
+            p = PutText(p, parse.srgb.in_gamut ? "\",\"inGamut\":true" : "\",\"inGamut\":false");
+        } else {
+            p = PutText(p, ",\"sRGB\":null,\"inGamut\":null");
+        }
+    }
+    out.Commit(p);
+    if (options_.canonical) {
+        if (trace.all_read()) {
+            out.Append(",\"canonical\":\"");
+            AppendCanonical(out, trace.color.components.values);
+            out.Append('"');
+        } else {
+            out.Append(",\"canonical\":null");
+        }
+    }
+    const Diagnosis &diagnosis = parse.diagnosis;
+    if (diagnosis.reason == Reason::kNone && parse.ignored.offset == parse.line.size()) {
+        // The common end of a line, in one piece.
+        out.Append(",\"ignored\":null,\"reason\":null,\"offset\":null,\"message\":null}\n");
+        return;
+    }
+    AppendIgnoredJson(out, parse.line, parse.ignored);
+    if (diagnosis.reason == Reason::kNone) {
+        out.Append(",\"reason\":null,\"offset\":null,\"message\":null}\n");
+        return;
+    }
+    p = out.Reserve(64 + kNumberRoom);
+    p = PutText(p, ",\"reason\":\"");
+    p = PutText(p, ReasonCode(diagnosis.reason));
+    p = PutText(p, "\",\"offset\":");
+    p = diagnosis.offset == Diagnosis::kNoOffset
+            ? PutText(p, "null")
+            : std::to_chars(p, p + kNumberRoom, static_cast<long long>(diagnosis.offset)).ptr;
+    p = PutText(p, ",\"message\":");
+    out.Commit(p);
+    AppendJsonString(out, diagnosis.message);
+    out.Append("}\n");
+}
+
+void Reporter::AddToPlot(Batch &batch, const Parse &parse) const {
+    batch.points.push_back(
+        {parse.chromaticity.x, parse.chromaticity.y, parse.srgb, parse.valid(), std::string(parse.text)});
+    if (!parse.chromaticity.defined) {
+        const auto &xyz = parse.trace.color.components.XYZ;
+        batch.points.back().no_chromaticity = NoChromaticityReason(xyz.X, xyz.Y, xyz.Z);
+    }
+}
+
+} // namespace ombel::tool

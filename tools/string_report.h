@@ -1,0 +1,90 @@
+// SPDX-License-Identifier: MIT
+// string_report.h - what ombel-parse prints for one string: its line of text
+// columns, its JSON object or its canonical form, the notes for standard
+// error, and its point on the plot.
+#ifndef OMBEL_TOOLS_STRING_REPORT_H
+#define OMBEL_TOOLS_STRING_REPORT_H
+
+#include <cstddef>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "ombel.h"
+#include "output.h"
+#include "plot.h"
+
+namespace ombel::tool {
+
+// Text that a NUL byte ends, as the parser and the explanation read it,
+// and the line it came from, which may go on after a NUL.
+class NulTerminated {
+public:
+    explicit NulTerminated(const char *text) : text_(text), size_(std::strlen(text)), line_size_(size_) {}
+    // A line of `line_size` bytes with a NUL after them.
+    NulTerminated(const char *line, std::size_t line_size)
+        : text_(line), size_(std::strlen(line)), line_size_(line_size) {}
+
+    const char *c_str() const { return text_; }
+    std::string_view view() const { return {text_, size_}; }
+    // The whole line, NUL bytes and what follows them included.
+    std::string_view line() const { return {text_, line_size_}; }
+
+private:
+    const char *text_;
+    std::size_t size_;
+    std::size_t line_size_;
+};
+
+struct ReportOptions {
+    bool json = false;       // JSON Lines rather than text columns
+    bool canonical = false;  // canonical strings alone; with json, a "canonical" member
+    bool lines = true;       // false when standard output carries the plot instead
+    bool show = false;       // chromaticity and sRGB
+    bool color = false;      // with show and text, a swatch column
+    bool true_color = false; // swatches in 24-bit color rather than the 256-color palette
+    bool plot = false;       // gather the plot's points
+    bool quiet = false;      // no lines and no notes: the verdicts alone
+};
+
+// What a run of strings produced: their output, what goes to standard
+// error, the colors for the plot, and whether all were valid.
+struct Batch {
+    Output out;
+    Output notes;
+    std::vector<PlotPoint> points;
+    bool all_valid = true;
+    std::size_t lines = 0; // the lines of input reported, for ReportLine
+    // A string could not be reported for want of memory; the batch holds
+    // what came before it, and nothing of it.
+    bool memory_exhausted = false;
+};
+
+class Reporter {
+public:
+    explicit Reporter(const ReportOptions &options) : options_(options) {}
+
+    // Parses one string and adds what it gives to the batch, or, when
+    // memory runs out, nothing but batch.memory_exhausted. Safe to call from
+    // several threads, each with its own batch.
+    void Report(NulTerminated text, Batch &batch) const;
+
+    // Whether each invalid string's reason goes to standard error, because
+    // standard output does not carry the text or JSON lines.
+    bool ReasonsAsNotes() const {
+        return !options_.quiet && (!options_.lines || (options_.canonical && !options_.json));
+    }
+
+private:
+    struct Parse;
+    void ReportParse(NulTerminated text, Batch &batch) const;
+    void PrintText(Output &out, const Parse &parse) const;
+    void PrintJson(Output &out, const Parse &parse) const;
+    void AddToPlot(Batch &batch, const Parse &parse) const;
+
+    ReportOptions options_;
+};
+
+} // namespace ombel::tool
+
+#endif
