@@ -135,10 +135,7 @@ inline double ConvertItem(const Item &item, Radix radix) {
             return value;
         }
     }
-    // A copy for the call: the caller's record, whose address is then never
-    // taken, can stay in registers.
-    const Item rest = item;
-    return ConvertOtherwise(rest, radix);
+    return ConvertOtherwise(item, radix);
 }
 
 } // namespace ombel::platform
