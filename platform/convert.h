@@ -135,6 +135,15 @@ inline double ConvertItem(const Item &item, Radix radix) {
             return value;
         }
     }
+    // A decimal record is copied for the call, so that the plain decimal
+    // path's, built in registers, never has its address taken. Items of
+    // the other forms, which only the recognizer gives, go as they stand:
+    // copied, a record just written to memory field by field is loaded
+    // back wider than it was stored, which stalls.
+    if (item.form == ItemForm::kDecimal) {
+        const Item rest = item;
+        return ConvertOtherwise(rest, radix);
+    }
     return ConvertOtherwise(item, radix);
 }
 
