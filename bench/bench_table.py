@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 """Turns ombel_bench's JSON output (run with --benchmark_repetitions and
 --benchmark_format=json) into the Markdown tables of docs/performance.md:
-medians, the module's speed-ups over each baseline, allocations per parse."""
+medians, the module's time over fast_float's and over the limit's, its
+speed-ups over each baseline, allocations per parse."""
 import json
 import sys
 
@@ -15,9 +16,9 @@ def medians(path):
 
 def main():
     runs = medians(sys.argv[1])
-    print("| case | parse (ns) | fast_float (ns) | parse / fast_float | sscanf (ns) | strtod (ns) | from_chars (ns) "
-          "| vs sscanf | vs strtod | vs from_chars | allocations |")
-    print("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|")
+    print("| case | parse (ns) | fast_float (ns) | parse / fast_float | parse / limit | sscanf (ns) | strtod (ns) "
+          "| from_chars (ns) | vs sscanf | vs strtod | vs from_chars | allocations |")
+    print("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|")
     for name, run in runs.items():
         if not name.startswith("parse/"):
             continue
@@ -30,8 +31,11 @@ def main():
         def ratio(counter):
             return f"{run[counter]:.2f}" if counter in run else ""
 
-        against_fast_float = (f"{1 / run['speedup_vs_fast_float']:.2f}" if "speedup_vs_fast_float" in run else "")
-        print(f"| {case} | {run['real_time']:.1f} | {time_of('fast_float')} | {against_fast_float} "
+        def inverse(counter):
+            return f"{1 / run[counter]:.2f}" if counter in run else ""
+
+        print(f"| {case} | {run['real_time']:.1f} | {time_of('fast_float')} | {inverse('speedup_vs_fast_float')} "
+              f"| {inverse('speedup_vs_limit')} "
               f"| {time_of('sscanf')} | {time_of('strtod')} "
               f"| {time_of('from_chars')} | {ratio('speedup_vs_sscanf')} | {ratio('speedup_vs_strtod')} "
               f"| {ratio('speedup_vs_from_chars')} | {run.get('allocs_per_parse', 0):.0f} |")

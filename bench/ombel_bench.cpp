@@ -12,8 +12,11 @@
 //                    the value part known: the best conversion a user could
 //                    pick (built with the fast_float header; on the
 //                    '.'-spelled numbers for the decimal-comma cases)
+//   limit/NAME       a minimal fused parse of the common form only
+//                    (limit_reader.h), the floor any complete parse
+//                    approaches: on the typical strings
 // and the reporter adds to the parse case the counters speedup_vs_sscanf,
-// speedup_vs_strtod, speedup_vs_from_chars and speedup_vs_fast_float
+// speedup_vs_strtod, speedup_vs_from_chars, speedup_vs_fast_float and speedup_vs_limit
 // (baseline time over parse time: above 1 means the module is faster). allocs_per_parse and
 // live_allocs count heap allocations, in a pass outside the timed loop.
 //
@@ -35,6 +38,7 @@
 
 #include <unistd.h>
 
+#include "limit_reader.h"
 #include "ombel.h"
 #include "scoped_locale.h"
 
@@ -131,6 +135,21 @@ void BenchParse(benchmark::State &state, const Case &c) {
     counting = false;
     state.counters["allocs_per_parse"] = static_cast<double>(allocations.load()) / kCountedParses;
     state.counters["live_allocs"] = static_cast<double>(allocations.load() - releases.load());
+}
+
+// The floor: the same string through the minimal fused parse.
+void BenchLimit(benchmark::State &state, const Case &c) {
+    ScopedLocale locale(c.locale);
+    if (!Enter(state, locale)) {
+        return;
+    }
+    OmbelColor color{};
+    const char *spec = c.spec.c_str();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ombel_bench::ParseCommonFormOnly(spec, &color));
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * c.spec.size()));
 }
 
 void ExchangeDecimalSigns(char *text) {
@@ -273,6 +292,9 @@ void RegisterAll() {
             benchmark::RegisterBenchmark(("fast_float/" + c.name).c_str(), BenchFastFloat, c);
         }
 #endif
+        if (c.name == "typical" || c.name == "comma_de_DE") {
+            benchmark::RegisterBenchmark(("limit/" + c.name).c_str(), BenchLimit, c);
+        }
         benchmark::RegisterBenchmark(("parse/" + c.name).c_str(), BenchParse, c);
     }
     for (const Case &c : ParseOnlyCases()) {
@@ -318,7 +340,7 @@ public:
                     continue;
                 }
                 const std::string key = run.benchmark_name().substr(sizeof "parse" - 1);
-                for (const char *baseline : {"sscanf", "strtod", "from_chars", "fast_float"}) {
+                for (const char *baseline : {"sscanf", "strtod", "from_chars", "fast_float", "limit"}) {
                     const auto found = baseline_times.find(baseline + key + "|" + run.aggregate_name);
                     if (found != baseline_times.end()) {
                         run.counters[std::string("speedup_vs_") + baseline] = found->second / time;

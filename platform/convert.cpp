@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// convert.cpp - ways 1 to 3 of convert.h for the items the scanner's plain
-// decimal path does not convert itself.
+// convert.cpp - ways 1 to 3 of convert.h for the items that ConvertItem
+// does not settle inline.
 #include "convert.h"
 
 #include <cerrno>
@@ -17,14 +17,12 @@
 namespace ombel::platform {
 namespace {
 
-// Way 1 in full: a fraction, or an integer times a power of ten, moving
-// surplus powers of ten into the mantissa while it stays exact.
-bool ConvertExactly(const Item &item, double *value) {
-    if (item.too_many_digits) {
+// The rest of way 1, after ConvertItem's division: an integer times a power
+// of ten, moving surplus powers of ten into the mantissa while it stays
+// exact.
+bool MultiplyExactly(const Item &item, double *value) {
+    if (item.too_many_digits || item.exponent <= 0) {
         return false;
-    }
-    if (item.exponent <= 0) {
-        return DivideExactly(item.negative, item.mantissa, -item.exponent, value);
     }
     if (item.mantissa == 0) {
         *value = item.negative ? -0.0 : 0.0;
@@ -49,18 +47,18 @@ bool ConvertExactly(const Item &item, double *value) {
 // one-byte radix; std::from_chars only '.', so another radix is spelled '.'
 // in a copy on the stack.
 #if OMBEL_SCAN_WITH_FAST_FLOAT
-constexpr bool kReadsAnyOneBytePoint = true;
+constexpr bool kReadsAnyOneByteRadix = true;
 #else
-constexpr bool kReadsAnyOneBytePoint = false;
+constexpr bool kReadsAnyOneByteRadix = false;
 #endif
 
-bool ReadRoundedToNearest(const char *begin, const char *end, char point, double *value) {
+bool ReadRoundedToNearest(const char *begin, const char *end, char radix, double *value) {
     double result;
 #if OMBEL_SCAN_WITH_FAST_FLOAT
-    const fast_float::parse_options options(fast_float::chars_format::general, point);
+    const fast_float::parse_options options(fast_float::chars_format::general, radix);
     const fast_float::from_chars_result outcome = fast_float::from_chars_advanced(begin, end, result, options);
 #else
-    (void)point;
+    (void)radix;
     // The C++ library's from_chars computes in doubles too, and where they
     // round twice it was seen one unit off (g++ 12 on 32-bit x86): strtod
     // decides there.
@@ -89,8 +87,9 @@ bool ConvertText(const Item &item, Radix radix, double *value) {
     if (item.radix == nullptr) {
         return ReadRoundedToNearest(begin, end, '.', value);
     }
-    if (radix.length == 1 && (radix.text[0] == '.' || kReadsAnyOneBytePoint)) {
-        return ReadRoundedToNearest(begin, end, radix.text[0], value);
+    const char radix_byte = OneByteRadix(radix);
+    if (radix_byte == '.' || (radix_byte != '\0' && kReadsAnyOneByteRadix)) {
+        return ReadRoundedToNearest(begin, end, radix_byte, value);
     }
     const std::size_t before = static_cast<std::size_t>(item.radix - begin);
     const std::size_t after = static_cast<std::size_t>(end - (item.radix + radix.length));
@@ -148,6 +147,15 @@ bool ConvertHexadecimalExactly(const Item &item, double *value) {
     return true;
 }
 
+// Way 3: strtod reads exactly a complete subject sequence. errno is the
+// caller's: it is kept.
+double ConvertWithStrtod(const char *subject) {
+    const int saved_errno = errno;
+    const double value = std::strtod(subject, nullptr);
+    errno = saved_errno;
+    return value;
+}
+
 // Way 3 for an item: strtod reads a copy of the item alone where it fits,
 // so that it stops where the scanner did, even for a radix other than the
 // locale's.
@@ -162,22 +170,19 @@ double ConvertItemWithStrtod(const Item &item) {
     return ConvertWithStrtod(copy);
 }
 
-} // namespace
-
+// A decimal item that neither one division nor Eisel-Lemire settled: an
+// exact multiplication, the text when rounding to nearest, then strtod.
 double ConvertDecimal(const Item &item, Radix radix) {
     double value;
-    if (ConvertExactly(item, &value)) {
-        return value;
-    }
-    if (RoundsToNearest() &&
-        ((!item.too_many_digits && ConvertToNearest(item.negative, item.mantissa, item.exponent, &value)) ||
-         ConvertText(item, radix, &value))) {
+    if (MultiplyExactly(item, &value) || (RoundsToNearest() && ConvertText(item, radix, &value))) {
         return value;
     }
     return ConvertItemWithStrtod(item);
 }
 
-double ConvertItem(const Item &item, Radix radix) {
+} // namespace
+
+double ConvertOtherwise(const Item &item, Radix radix) {
     double value;
     switch (item.form) {
         case ItemForm::kDecimal:
@@ -196,13 +201,6 @@ double ConvertItem(const Item &item, Radix radix) {
             return ConvertWithStrtod(item.begin);
     }
     return ConvertItemWithStrtod(item);
-}
-
-double ConvertWithStrtod(const char *subject) {
-    const int saved_errno = errno;
-    const double value = std::strtod(subject, nullptr);
-    errno = saved_errno;
-    return value;
 }
 
 } // namespace ombel::platform

@@ -74,7 +74,9 @@ constexpr bool kArithmeticRoundsOnce = FLT_EVAL_METHOD == 0 || FLT_EVAL_METHOD =
 // value. False, with *value untouched, when an operand would not be exact
 // or the quotient would be rounded twice.
 inline bool DivideExactly(bool negative, std::uint64_t mantissa, std::int64_t fraction_digits, double *value) {
-    if (!kArithmeticRoundsOnce || mantissa > kLargestExactInteger || fraction_digits > kLargestExactPower) {
+    // Unsigned, a negative count (an exponent above 0) is out of range too.
+    if (!kArithmeticRoundsOnce || mantissa > kLargestExactInteger ||
+        static_cast<std::uint64_t>(fraction_digits) > kLargestExactPower) {
         return false;
     }
     const double magnitude = static_cast<double>(static_cast<std::int64_t>(mantissa));
@@ -86,7 +88,7 @@ inline bool DivideExactly(bool negative, std::uint64_t mantissa, std::int64_t fr
 // any other mode, one of the two sums differs from 1. The volatile keeps the
 // compiler from working the answer out for the default mode at build time.
 // Cheaper than fegetround, and it asks the very unit that the exact way
-// computes on. Inline: a 17-digit number asks it once per scan.
+// computes on. The converter's one question about the rounding mode.
 inline bool RoundsToNearest() {
     volatile double tiny = DBL_MIN;
     const double t = tiny;
@@ -95,8 +97,7 @@ inline bool RoundsToNearest() {
 
 // Way 2 on gathered digits (at most 19 significant ones), for a unit that
 // rounds to nearest; false, with *value untouched, when it cannot decide
-// (and always without fast_float). Inline: 17-digit numbers, the ones that
-// stored colors hold, all come here.
+// (and always without fast_float).
 inline bool ConvertToNearest(bool negative, std::uint64_t mantissa, std::int64_t exponent, double *value) {
 #if OMBEL_SCAN_WITH_FAST_FLOAT
     using Double = fast_float::binary_format<double>;
@@ -115,17 +116,36 @@ inline bool ConvertToNearest(bool negative, std::uint64_t mantissa, std::int64_t
 #endif
 }
 
-// A complete decimal item: way 1, 2 or 3.
-double ConvertDecimal(const Item &item, Radix radix);
+// Ways 1 to 3 for any complete item, out of line: what ConvertItem does not
+// settle itself.
+double ConvertOtherwise(const Item &item, Radix radix);
 
-// Any complete item: a decimal one as above; way 1 for a hexadecimal one
-// that a double holds exactly, and for infinity; way 3 for the rest
-// (hexadecimal beyond 53 bits or outside the normal range, NaN).
-double ConvertItem(const Item &item, Radix radix);
-
-// Way 3: strtod reads exactly a complete subject sequence. errno is the
-// caller's: it is kept.
-double ConvertWithStrtod(const char *subject);
+// The converter's one entry, for the plain decimal path and the recognizer
+// alike: the value of a complete item. A decimal fraction of gathered
+// digits, nearly every number, takes one exact division or, past 2^53 (as
+// most stored 17-digit numbers are), Eisel-Lemire; every other item goes on
+// to ConvertOtherwise.
+inline double ConvertItem(const Item &item, Radix radix) {
+    double value;
+    if (item.form == ItemForm::kDecimal && !item.too_many_digits) {
+        if (DivideExactly(item.negative, item.mantissa, -item.exponent, &value)) {
+            return value;
+        }
+        if (RoundsToNearest() && ConvertToNearest(item.negative, item.mantissa, item.exponent, &value)) {
+            return value;
+        }
+    }
+    // A decimal record is copied for the call, so that the plain decimal
+    // path's, built in registers, never has its address taken. Items of
+    // the other forms, which only the recognizer gives, go as they stand:
+    // copied, a record just written to memory field by field is loaded
+    // back wider than it was stored, which stalls.
+    if (item.form == ItemForm::kDecimal) {
+        const Item rest = item;
+        return ConvertOtherwise(rest, radix);
+    }
+    return ConvertOtherwise(item, radix);
+}
 
 } // namespace ombel::platform
 

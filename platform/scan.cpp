@@ -9,12 +9,12 @@
 // digits and radix, exponent, hexadecimal, infinity, NaN), the recognizer
 // that puts them together, then the plain decimal path: nearly every number
 // in a color string is an optional sign and digits with at most one radix
-// among them, and that path reads and converts such a number in one go with
-// the same readers, leaving anything else to the recognizer.
+// among them, and that path reads and converts such a number in one pass
+// with the same readers, handing any other item, whole, to the recognizer.
+// Both give the converter's one entry, ConvertItem, a complete item.
 
 #include "scan.h"
 
-#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstring>
@@ -25,18 +25,6 @@
 
 namespace ombel::platform {
 namespace {
-
-// Which way a test of the plain decimal path nearly always goes, so that
-// the compiler lays that path out in one straight run: with these hints
-// the typical string takes 15 taken jumps per parse, 28 without, and 17
-// digits 29, 38 without (callgrind). Forced inline: as calls, the hints
-// are lost (24 taken jumps on the typical string).
-[[gnu::always_inline]] inline bool Likely(bool condition) {
-    return __builtin_expect(static_cast<long>(condition), 1L) != 0;
-}
-[[gnu::always_inline]] inline bool Unlikely(bool condition) {
-    return __builtin_expect(static_cast<long>(condition), 0L) != 0;
-}
 
 // Character classes. Letters are compared in ASCII without regard to case:
 // the words a number may spell ("inf", "nan", the exponent letters) are
@@ -464,168 +452,66 @@ inline const char *SkipSpace(const char *p, TextEnd *text_end) {
     return SkipWhiteSpace(p, text_end);
 }
 
-// What the items of one scan share: the radix, the text's end, and the
-// rounding mode, asked once and only when a number needs more than one
-// exact division.
-class ScanContext {
-public:
+// What the items of one scan share: the radix and the text's end.
+struct ScanContext {
     ScanContext(const char *text, Radix radix) : radix(radix), text_end(text) {}
     const Radix radix;
     TextEnd text_end;
-    bool RoundsToNearest() {
-        if (rounding_ == Rounding::kUnknown) {
-            rounding_ = platform::RoundsToNearest() ? Rounding::kToNearest : Rounding::kOther;
-        }
-        return rounding_ == Rounding::kToNearest;
-    }
-
-private:
-    enum class Rounding : std::uint8_t { kUnknown, kToNearest, kOther };
-    Rounding rounding_ = Rounding::kUnknown;
 };
 
-// One "%lf" conversion by the recognizer, of the item at p, past its white
-// space.
-[[gnu::noinline]] const char *ScanRecognized(const char *p, ScanContext *context, double *value) {
+// One "%lf" conversion by the recognizer, of the item at `begin`, past its
+// white space: every item that is not of the plain form, read again from
+// its first byte.
+const char *ScanRecognized(const char *begin, ScanContext *context, double *value) {
     Item item;
-    if (Recognize(p, context->radix, &context->text_end, &item) != ItemProblem::kNone) {
+    if (Recognize(begin, context->radix, &context->text_end, &item) != ItemProblem::kNone) {
         return nullptr;
     }
     *value = ConvertItem(item, context->radix);
     return item.end;
 }
 
-// The plain decimal path: an optional sign, then digits with at most one
-// one-byte radix among them, read with the recognizer's readers. Its
-// common case, runs of up to seven digits before and after the radix,
-// runs inline in the scan and converts by one exact division; a fraction
-// of eight digits or more goes on where that stopped; a whole part of
-// eight digits or more, rare in a color string, is the recognizer's.
-
-// A plain item's record, written only where a call needs it, so that the
-// path keeps the item's parts in registers.
-Item PlainItem(const char *begin, const char *radix, bool negative, std::uint64_t mantissa) {
-    Item item;
-    item.begin = begin;
-    item.radix = radix;
-    item.negative = negative;
-    item.mantissa = mantissa;
-    return item;
-}
-
-// The value of a plain item that neither one exact division nor
-// Eisel-Lemire gives: a case Eisel-Lemire leaves undecided, another
-// rounding mode, no fast_float, arithmetic that rounds twice.
-//
-// This and the other rare ways out of the plain path (ScanRecognized,
-// ScanDecimalBeyondPlain, ScanLongFractionBeyondPlain,
-// ScanSignedPlainDecimal, ScanSpacedItem) stay out of line: inlined
-// together, they leave the scan's function too large for gcc to inline the
-// long fraction into it (17 digits: 839 instructions per parse instead of
-// 681).
-[[gnu::noinline]] double ConvertPlainOtherwise(const char *begin, const char *radix, const char *end, bool negative,
-                                               std::uint64_t mantissa, std::int64_t exponent, ScanContext *context) {
-    Item item = PlainItem(begin, radix, negative, mantissa);
-    item.exponent = exponent;
-    item.end = end;
-    return ConvertDecimal(item, context->radix);
-}
-
-// The value of a complete plain item of at most 19 digits, from `begin`
-// to `end`: one exact division up to 2^53; beyond it (most items of 16
-// digits or more, as stored colors hold), Eisel-Lemire when rounding to
-// nearest; else the converter's other ways.
+// The converter's one entry for a complete plain item.
 inline double ConvertPlain(const char *begin, const char *radix, const char *end, bool negative, std::uint64_t mantissa,
-                           std::int64_t exponent, ScanContext *context) {
-    double value;
-    if (mantissa > kLargestExactInteger) {
-        // A plain item's exponent lies within -19 and 0; said so, the
-        // compiler drops Eisel-Lemire's tests for exponents out of range
-        // (17 digits: 681 instructions per parse, 704 without).
-        const std::int64_t bounded = std::clamp(exponent, -kMantissaDigits, std::int64_t{0});
-        if (context->RoundsToNearest() && ConvertToNearest(negative, mantissa, bounded, &value)) {
-            return value;
-        }
-    } else if (DivideExactly(negative, mantissa, -exponent, &value)) {
-        return value;
-    }
-    return ConvertPlainOtherwise(begin, radix, end, negative, mantissa, exponent, context);
+                           std::int64_t exponent, Radix locale_radix) {
+    Item item;
+    item.negative = negative;
+    item.begin = begin;
+    item.end = end;
+    item.radix = radix;
+    item.mantissa = mantissa;
+    item.exponent = exponent;
+    return ConvertItem(item, locale_radix);
 }
 
-// A decimal item whose digits the plain path has read, from `digits` to p,
-// but which is not of the plain form or has more than 19 digits: with no
-// digit or with an x after them, the recognizer's, from the start; with
-// more than 19 digits or an exponent, finished as the recognizer finishes
-// an item, without reading the digits again.
-[[gnu::noinline]] const char *ScanDecimalBeyondPlain(Item *item, const char *digits, const char *p,
-                                                     std::int64_t digit_count, ScanContext *context, double *value) {
-    if (digit_count == 0 || IsLetter(*p, 'x')) {
-        return ScanRecognized(item->begin, context, value);
-    }
-    if (IsDecimalDigit(*p)) {
-        // The rest of a long fraction.
-        const DigitRun run = ReadRestOfRun(p, context->text_end.Measure(), item->mantissa);
-        digit_count += run.end - p;
-        item->exponent -= run.end - p;
-        item->mantissa = run.mantissa;
-        p = run.end;
-    }
-    if (FinishDecimal(digits, p, digit_count, context->radix, item) != ItemProblem::kNone) {
-        return nullptr;
-    }
-    *value = ConvertDecimal(*item, context->radix);
-    return item->end;
-}
-
-// The rest of a long plain item, beyond what the path takes, out of line.
-[[gnu::noinline]] const char *ScanLongFractionBeyondPlain(const char *begin, const char *digits, const char *radix,
-                                                          const char *p, bool negative, std::uint64_t mantissa,
-                                                          ScanContext *context, double *value) {
-    Item item = PlainItem(begin, radix, negative, mantissa);
-    item.exponent = (radix + 1) - p;
-    return ScanDecimalBeyondPlain(&item, digits, p, (p - digits) - 1, context, value);
-}
-
-// A plain item's fraction that goes on past its first eight digits, or
-// that starts where the text's end is known to lie eight bytes or more
-// ahead, at p: the rest eight at a time, then the item as a longer one.
-inline const char *FinishLongFraction(const char *begin, const char *digits, const char *radix, const char *p,
-                                      bool negative, std::uint64_t mantissa, ScanContext *context, double *value) {
-    const char *const end = context->text_end.Measure();
-    const bool room_for_eight = (p - digits) - 1 <= kMantissaDigits - 8;
-    DigitRun run = ReadDigitsEightAtATime(p, room_for_eight && end - p >= 8 ? p + 8 : p, mantissa);
-    run = ReadDigitsOneByOne(run.end, run.mantissa);
-    p = run.end;
-    const std::int64_t digit_count = (p - digits) - 1;
-    if (Unlikely(digit_count > kMantissaDigits || IsLetter(*p, 'e'))) {
-        return ScanLongFractionBeyondPlain(begin, digits, radix, p, negative, run.mantissa, context, value);
-    }
-    *value = ConvertPlain(begin, radix, p, negative, run.mantissa, (radix + 1) - p, context);
-    return p;
-}
-
-// One "%lf" conversion of the item at `begin`, past its white space, whose
-// digits, if it has any, start at `digits`: read here when they are of the
-// plain form, by the recognizer otherwise. Returns the end of the item,
-// with its value in *value, or nullptr, with *value untouched, when the
-// item is not a number. `point` is the one-byte radix. Forced inline: gcc
-// would keep it out of line, and the typical string would take 422
-// instructions per parse instead of 281.
-[[gnu::always_inline]] inline const char *ScanPlainDigits(const char *begin, const char *digits, bool negative,
-                                                          char point, ScanContext *context, double *value) {
+// The plain decimal path, for the item at `begin`, past its white space,
+// whose digits start at `digits`, after its sign: nearly every number in a
+// color string is an optional sign, digits, at most one one-byte radix
+// `radix_byte` and digits, with at most 19 digits and at most seven before
+// the radix. Such an item is read and converted here in one pass: up to
+// eight digits one by one, a longer fraction eight at a time, where the
+// text's end is known, for as long as the mantissa holds them. Any other
+// item (an exponent, more digits, a long whole part, an x after the digits,
+// no digit at all) takes the path's one way out: the whole item, from its
+// first byte, to the recognizer. Returns the end of the item, with its
+// value in *value, or nullptr, with *value untouched, when the item is not
+// a number. Forced inline: the three numbers' paths are then written out
+// in the scan, with nothing carried from one to the next.
+[[gnu::always_inline]] inline const char *ScanPlain(const char *begin, const char *digits, bool negative,
+                                                    char radix_byte, ScanContext *context, double *value) {
     const DigitRun whole = ReadDigitsOneByOne(digits, 0);
-    if (Unlikely(whole.end - digits == 8)) {
-        return ScanRecognized(begin, context, value); // a long whole part, rare in a color string
+    if (whole.end - digits == 8) {
+        return ScanRecognized(begin, context, value);
     }
     const char *p = whole.end;
     const char *radix = nullptr;
     std::uint64_t mantissa = whole.mantissa;
     std::int64_t fraction_digits = 0;
-    if (Likely(*p == point)) {
+    if (*p == radix_byte) {
         radix = p;
         const char *const fraction = p + 1;
-        // Once a long run has measured the text, a fraction is read eight
-        // at a time where it can.
+        // Once a long fraction has measured the text, a fraction starts
+        // eight at a time where it can.
         DigitRun run{fraction, mantissa};
         if (context->text_end.HasEightAt(fraction)) {
             run = ReadDigitsEightAtATime(fraction, fraction + 8, mantissa);
@@ -634,104 +520,82 @@ inline const char *FinishLongFraction(const char *begin, const char *digits, con
             run = ReadDigitsOneByOne(fraction, mantissa);
         }
         if (run.end - fraction == 8) {
-            return FinishLongFraction(begin, digits, radix, run.end, negative, run.mantissa, context, value);
+            // A long fraction: the rest eight at a time while the mantissa
+            // has room for eight more, then up to eight one by one; a
+            // longer one stops past 19 digits, for the recognizer.
+            const char *const end = context->text_end.Measure();
+            const bool room_for_eight = (run.end - digits) - 1 <= kMantissaDigits - 8;
+            run = ReadDigitsEightAtATime(run.end, room_for_eight && end - run.end >= 8 ? run.end + 8 : run.end,
+                                         run.mantissa);
+            run = ReadDigitsOneByOne(run.end, run.mantissa);
+            if ((run.end - digits) - 1 > kMantissaDigits || static_cast<unsigned char>(*run.end) >= 'A') {
+                return ScanRecognized(begin, context, value);
+            }
+            *value = ConvertPlain(begin, radix, run.end, negative, run.mantissa, fraction - run.end, context->radix);
+            return run.end;
         }
         p = run.end;
         mantissa = run.mantissa;
         fraction_digits = p - fraction;
     }
+    // A letter after the digits, an exponent's e or a hexadecimal x among
+    // them, is rare enough that any byte from 'A' up goes to the
+    // recognizer, in one test.
     const std::int64_t digit_count = (whole.end - digits) + fraction_digits;
-    if (Unlikely(digit_count == 0 || IsLetter(*p, 'e') || IsLetter(*p, 'x'))) {
-        Item item = PlainItem(begin, radix, negative, mantissa);
-        item.exponent = -fraction_digits;
-        return ScanDecimalBeyondPlain(&item, digits, p, digit_count, context, value);
+    if (digit_count == 0 || static_cast<unsigned char>(*p) >= 'A') {
+        return ScanRecognized(begin, context, value);
     }
-    // At most seven digits before the radix and seven after it: both
-    // operands of the division are exact.
-    if (Unlikely(!DivideExactly(negative, mantissa, fraction_digits, value))) {
-        *value = ConvertPlainOtherwise(begin, radix, p, negative, mantissa, -fraction_digits, context);
-    }
+    *value = ConvertPlain(begin, radix, p, negative, mantissa, -fraction_digits, context->radix);
     return p;
 }
 
-// The plain decimal path for an item that starts with a sign or a radix,
-// or is of another form.
-[[gnu::noinline]] const char *ScanSignedPlainDecimal(const char *p, char point, ScanContext *context, double *value) {
+// One "%lf" conversion of the item at p, white space first: the way in
+// for an item that does not start with a digit (white space, a sign, a
+// radix first, another form) or for a radix of more than one byte.
+const char *ScanItem(const char *p, char radix_byte, ScanContext *context, double *value) {
+    const char *const begin = SkipSpace(p, &context->text_end);
     bool negative = false;
-    const char *const digits = ReadSign(p, &negative);
-    return ScanPlainDigits(p, digits, negative, point, context, value);
-}
-
-// The plain decimal path for the item at p, past its white space, as
-// ScanPlainDigits.
-inline const char *ScanPlainDecimal(const char *p, char point, ScanContext *context, double *value) {
-    if (IsDecimalDigit(*p)) {
-        return ScanPlainDigits(p, p, false, point, context, value);
+    const char *const digits = ReadSign(begin, &negative);
+    if (radix_byte != '\0' && (IsDecimalDigit(*digits) || *digits == radix_byte)) {
+        return ScanPlain(begin, digits, negative, radix_byte, context, value);
     }
-    return ScanSignedPlainDecimal(p, point, context, value);
-}
-
-// Whether the item at p may be of the plain form: after an optional sign,
-// a digit or the radix `point`. Hexadecimal, infinity and NaN items go
-// straight to the recognizer.
-bool MayBePlain(const char *p, char point) {
-    if (*p == '-' || *p == '+') {
-        ++p;
-    }
-    return IsDecimalDigit(*p) || *p == point;
-}
-
-// One "%lf" conversion of the item at p, past its white space. `point` is
-// the radix when it is one byte, for the plain decimal path; 0 otherwise.
-inline const char *ScanItem(const char *p, char point, ScanContext *context, double *value) {
-    if (point != '\0' && MayBePlain(p, point)) {
-        return ScanPlainDecimal(p, point, context, value);
-    }
-    return ScanRecognized(p, context, value);
-}
-
-// One "%lf" conversion of the item at p, white space first. Out of line:
-// nearly every item in a color string starts with a digit.
-[[gnu::noinline]] const char *ScanSpacedItem(const char *p, char point, ScanContext *context, double *value) {
-    return ScanItem(SkipSpace(p, &context->text_end), point, context, value);
-}
-
-// The radix for the plain decimal path: a one-byte radix; 0 for none.
-char PlainPathPoint(Radix radix) { return radix.length == 1 ? radix.text[0] : '\0'; }
-
-// "%lf/%lf/%lf", telling where it ended.
-inline int ScanTriple(const char *text, Radix radix, double *const members[3], TripleScanEnd *scan_end) {
-    ScanContext context(text, radix);
-    const char point = PlainPathPoint(radix);
-    const char *p = text;
-    // Written out three times, the loop keeps no count or member index
-    // (the typical string: 281 instructions per parse, 314 as a loop; 17
-    // digits 681, 715).
-#pragma GCC unroll 3
-    for (int converted = 0; converted < 3; ++converted) {
-        if (converted > 0) {
-            if (Unlikely(*p != '/')) {
-                *scan_end = {p, true};
-                return converted;
-            }
-            ++p;
-        }
-        // Nearly every item starts with a digit, so with no white space or
-        // sign before it.
-        const char *const end = Likely(point != '\0' && IsDecimalDigit(*p))
-                                    ? ScanPlainDigits(p, p, false, point, &context, members[converted])
-                                    : ScanSpacedItem(p, point, &context, members[converted]);
-        if (Unlikely(end == nullptr)) {
-            *scan_end = {SkipSpace(p, &context.text_end), false};
-            return converted;
-        }
-        p = end;
-    }
-    *scan_end = {p, false};
-    return 3;
+    return ScanRecognized(begin, context, value);
 }
 
 } // namespace
+
+int ScanSlashedTriple(const char *text, double *first, double *second, double *third, TripleScanEnd *end) {
+    ScanContext context(text, CurrentRadix());
+    const char radix_byte = OneByteRadix(context.radix);
+    double *const members[] = {first, second, third};
+    const char *p = text;
+    int converted = 0;
+    // Written out three times, the loop carries no count or member index.
+#pragma GCC unroll 3
+    for (double *member : members) {
+        if (converted > 0) {
+            if (*p != '/') {
+                break;
+            }
+            ++p;
+        }
+        const char *const item_end = radix_byte != '\0' && IsDecimalDigit(*p)
+                                         ? ScanPlain(p, p, false, radix_byte, &context, member)
+                                         : ScanItem(p, radix_byte, &context, member);
+        if (item_end == nullptr) {
+            if (end != nullptr) {
+                *end = {SkipSpace(p, &context.text_end), false};
+            }
+            return converted;
+        }
+        p = item_end;
+        ++converted;
+    }
+    if (end != nullptr) {
+        *end = {p, converted < 3};
+    }
+    return converted;
+}
 
 Radix CurrentRadix() {
     // nl_langinfo reads the calling thread's locale without writing shared
@@ -743,17 +607,7 @@ Radix CurrentRadix() {
 
 const char *ScanNumber(const char *text, Radix radix, double *value) {
     ScanContext context(text, radix);
-    return ScanItem(SkipSpace(text, &context.text_end), PlainPathPoint(radix), &context, value);
-}
-
-int ScanSlashedTriple(const char *text, double *first, double *second, double *third, TripleScanEnd *end) {
-    double *const members[] = {first, second, third};
-    TripleScanEnd scan_end;
-    const int converted = ScanTriple(text, CurrentRadix(), members, &scan_end);
-    if (end != nullptr) {
-        *end = scan_end;
-    }
-    return converted;
+    return ScanItem(text, OneByteRadix(radix), &context, value);
 }
 
 bool IsPlainDecimal(const char *text, const char *end, char radix, bool *has_radix) {

@@ -103,6 +103,9 @@ inline const std::vector<std::string> kHardNumbers = {
     "000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
     "000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
     "00000000000000000000000000000000000000000000000000000000001e-10",
+    // An exponent far beyond the limit after ten thousand zeros.
+    "0." + std::string(10000, '0') + "1e10001",
+    "-0." + std::string(10000, '0') + "1e9999",
     // Huge exponents.
     "1e99999999999",
     "1e-99999999999",
@@ -184,6 +187,12 @@ inline const std::vector<std::string> kHardNumbers = {
     "0x00000000000000000000001p-4",
     "0x1p-99999999999",
     "0x1p99999999999",
+    // Negative ones that round at 53 bits or overflow, where directed
+    // rounding must see the sign.
+    "-0x20000000000001",
+    "-0x20000000000003p0",
+    "-0x4p1022",
+    "-0x1.fffffffffffff8p1023",
     // Infinity, which has one value a sign, and NaN, whose bits are strtod's.
     "inf",
     "-Infinity",

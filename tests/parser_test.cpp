@@ -2,6 +2,9 @@
 // The color-string parser, through the descriptor: prefix rules, both
 // decimal signs under each locale and the limit of the exchange, white
 // space, short strings, incomplete numbers, and what a failure leaves behind.
+#include <cctype>
+#include <cerrno>
+#include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
@@ -165,6 +168,18 @@ TEST(ParserCopies, OnlyOnTheRetryPath) {
         ombel_test::ResetStrdupCalls();
         OmbelCIEXYZColorSpace.parse(row.spec.c_str(), &color);
         EXPECT_EQ(ombel_test::StrdupCalls(), row.copies) << row.spec << " under " << row.locale;
+    }
+}
+
+// The caller's errno survives a parse whose numbers strtod converts out of
+// range, on the direct path and on the retry.
+TEST(ParserErrno, IsTheCallers) {
+    for (const std::string &spec : {Spec(":0x1p99999/0.5/0x1p-1080"), Spec(":0x1p99999/0,5/0x1p-1080")}) {
+        errno = 4321;
+        OmbelColor color = SentinelColor();
+        OmbelCIEXYZColorSpace.parse(spec.c_str(), &color);
+        EXPECT_EQ(errno, 4321) << spec;
+        EXPECT_EQ(color.components.XYZ.X, kInf) << spec;
     }
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The scanner's items: what POSIX formatted input takes as one number, and
 // how "%lf/%lf/%lf" strings together three of them.
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -177,6 +178,9 @@ const ItemCase kItemCases[] = {
     {"C", "-0.00000000000000000000", 23, -0.0},
     {"C", "123456789e2", 11, 123456789e2},
     {"C", "123456789x", 9, 123456789.0},
+    // An exponent far beyond the limit after a long run of zeros: the zeros
+    // cancel it.
+    {"C", "0." + std::string(10000, '0') + "1e10001", 10009, 1.0},
     {"C", "nan({)", kFails, 0},
     // Other control bytes and DEL are no white space in any locale.
     {"C",
@@ -342,11 +346,15 @@ TEST(ScanTriple, StoresInOrder) {
     EXPECT_EQ(z, 0.75);
 }
 
+// Results out of range, by each way of converting them: the caller's errno
+// survives even where strtod sets ERANGE.
 TEST(ScanTriple, LeavesErrnoAlone) {
-    errno = 1234;
-    double x = 0, y = 0, z = 0;
-    ASSERT_EQ(ScanSlashedTriple("1e999/1e-999/0", &x, &y, &z), 3);
-    EXPECT_EQ(errno, 1234);
+    for (const char *text : {"1e999/1e-999/0", "0x1p99999/0.5/0x1p-1080", "-0x4p1022/1e-400/0x1p-1074"}) {
+        errno = 1234;
+        double x = 0, y = 0, z = 0;
+        ASSERT_EQ(ScanSlashedTriple(text, &x, &y, &z), 3) << text;
+        EXPECT_EQ(errno, 1234) << text;
+    }
 }
 
 TEST(DecimalSign, FollowsTheThreadsLocale) {

@@ -1,0 +1,188 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+"""The suite's goals on each compiler a user of a supported Debian release
+builds with, in one table: this system's gcc and clang, and gcc 14 and
+clang 19 in the Debian 13 root that .ci/debian-13 makes (build/debian-13/root
+of the checkout; using it needs root). Each compiler builds the library,
+fast_float and the limit alike (Release, benchmarks on); the builds then run
+in turns, each run the medians of interleaved repetitions, and the table
+gives each ratio's range over the runs. For people and notes: timings, not
+a pass or fail.
+
+    sudo python3 bench/compiler_table.py [--runs 3] [--repetitions 21]
+        [--revision REV]...
+
+With --revision, the named commits are built instead of the checkout's
+files, all of them in the same turns, so that one table holds the code
+before and after a change.
+"""
+import argparse
+import json
+import os
+import shutil
+import subprocess
+import sys
+
+SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+# Where the tree is copied inside the root, apart from the CI job's /src.
+ROOT_FOLDER = "/build/ombel-compiler-table"
+# The goals: parse over three bare fast_float calls on each case, then the
+# parse over the limit on the typical string.
+GOALS = [("typical", "typical"), ("17 digits", "17_digits"), ("de_DE", "comma_de_DE"), ("retry", "comma_retry")]
+CASES = "^(parse|fast_float|limit)/(typical|17_digits|comma_de_DE|comma_retry)$"
+
+
+class Build:
+    def __init__(self, label, cc, cxx, root=None, revision=None):
+        self.label, self.cc, self.cxx, self.root = label, cc, cxx, root
+        name = os.path.basename(cxx) + (f"-{revision}" if revision else "")
+        folder = ROOT_FOLDER if root else os.path.join(SOURCE, "build", "compiler-table")
+        self.build_dir = os.path.join(folder, name)
+        self.source = os.path.join(folder, f"src-{revision}" if revision else "src") if root or revision else SOURCE
+
+    def command(self, argv, env=None):
+        env = dict(env or {})
+        if self.root:
+            setting = [f"{k}={v}" for k, v in env.items()]
+            return ["chroot", self.root, "/usr/bin/env", "-i", "PATH=/usr/sbin:/usr/bin:/sbin:/bin", "HOME=/root",
+                    "LANG=C.UTF-8", *setting, *argv], None
+        return argv, {**os.environ, **env}
+
+    def run(self, argv, env=None, **kwargs):
+        command, environment = self.command(argv, env)
+        return subprocess.run(command, env=environment, check=True, **kwargs)
+
+    def make(self, jobs):
+        self.run(["cmake", "-S", self.source, "-B", self.build_dir, "-DCMAKE_BUILD_TYPE=Release",
+                  "-DOMBEL_BUILD_BENCHMARKS=ON", "-DBUILD_TESTING=OFF", "-DOMBEL_BUILD_TOOLS=OFF",
+                  f"-DCMAKE_C_COMPILER={self.cc}", f"-DCMAKE_CXX_COMPILER={self.cxx}"], stdout=subprocess.DEVNULL)
+        self.run(["cmake", "--build", self.build_dir, "--target", "ombel_bench", "--parallel", str(jobs)],
+                 stdout=subprocess.DEVNULL)
+
+    def bench(self, repetitions, min_time):
+        result = self.run([os.path.join(self.build_dir, "bench", "ombel_bench"), f"--benchmark_filter={CASES}",
+                           f"--benchmark_repetitions={repetitions}", "--benchmark_enable_random_interleaving=true",
+                           "--benchmark_report_aggregates_only=true", f"--benchmark_min_time={min_time}",
+                           "--benchmark_format=json"],
+                          env={"LOCPATH": os.path.join(self.build_dir, "locales")}, stdout=subprocess.PIPE,
+                          stderr=subprocess.PIPE, text=True)
+        # Google Benchmark 1.8 on asks for a unit on the minimum time, which
+        # 1.7 does not read; its note about that is left out.
+        for line in result.stderr.replace("-- LOG", "\n-- LOG").splitlines():
+            if line and "should have a suffix" not in line:
+                print(line, file=sys.stderr)
+        return json.loads(result.stdout)
+
+
+def ratios(report):
+    """parse / fast_float for each goal's case and parse / limit, medians."""
+    medians = {r["run_name"]: r for r in report["benchmarks"] if r.get("aggregate_name") == "median"}
+
+    def over(case, baseline):
+        parse, other = medians.get(f"parse/{case}"), medians.get(f"{baseline}/{case}")
+        return parse["real_time"] / other["real_time"] if parse and other else None
+
+    return [over(case, "fast_float") for _, case in GOALS] + [over("typical", "limit")]
+
+
+def spread(values):
+    values = sorted(v for v in values if v is not None)
+    if not values:
+        return "n/a"
+    return f"{values[0]:.2f}" if values[0] == values[-1] or len(values) == 1 else f"{values[0]:.2f}-{values[-1]:.2f}"
+
+
+def release_name(root="/"):
+    try:
+        with open(os.path.join(root, "etc/os-release")) as f:
+            fields = dict(line.rstrip("\n").split("=", 1) for line in f if "=" in line)
+        return f"{fields.get('NAME', 'Linux').strip(chr(34)).split()[0]} {fields.get('VERSION_ID', '').strip(chr(34))}"
+    except OSError:
+        return "this system"
+
+
+def major_version(build):
+    result = build.run([build.cxx, "-dumpversion"], stdout=subprocess.PIPE, text=True)
+    return result.stdout.strip().split(".")[0]
+
+
+def copy_tree(target, revision=None):
+    """The checkout's files as they stand, tracked or new, or a commit's
+    files, into the folder `target`."""
+    shutil.rmtree(target, ignore_errors=True)
+    os.makedirs(target)
+    if revision:
+        archive = subprocess.run(["git", "-C", SOURCE, "archive", revision], check=True, stdout=subprocess.PIPE)
+        subprocess.run(["tar", "-x", "-C", target], input=archive.stdout, check=True)
+        return
+    files = subprocess.run(["git", "-C", SOURCE, "ls-files", "-z", "--cached", "--others", "--exclude-standard"],
+                           check=True, stdout=subprocess.PIPE).stdout.decode().split("\0")
+    for name in filter(None, files):
+        if os.path.isfile(os.path.join(SOURCE, name)):
+            os.makedirs(os.path.dirname(os.path.join(target, name)), exist_ok=True)
+            shutil.copy2(os.path.join(SOURCE, name), os.path.join(target, name))
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--runs", type=int, default=3, help="runs of each build, in turns (3)")
+    parser.add_argument("--repetitions", type=int, default=21, help="interleaved repetitions in a run (21)")
+    parser.add_argument("--min-time", default="0.05", help="seconds a repetition runs at least (0.05)")
+    parser.add_argument("--jobs", type=int, default=4, help="parallel build jobs (4)")
+    parser.add_argument("--root", default=os.path.join(SOURCE, "build", "debian-13", "root"),
+                        help="the Debian 13 root (build/debian-13/root)")
+    parser.add_argument("--json", metavar="FOLDER", help="also keep each run's JSON output in FOLDER")
+    parser.add_argument("--revision", action="append", help="build this commit instead of the checkout's files")
+    args = parser.parse_args()
+
+    revisions = args.revision or [None]
+    in_root = os.geteuid() == 0 and os.path.isfile(os.path.join(args.root, "usr/bin/g++-14"))
+    if not in_root:
+        print(f"no Debian 13 root at {args.root}, or not root: this system's compilers only", file=sys.stderr)
+    here, there = release_name(), release_name(args.root)
+    builds = []
+    for revision in revisions:
+        at = f" @{revision}" if revision else ""
+        builds += [Build(f"gcc {{}} ({here}){at}", "gcc", "g++", revision=revision),
+                   Build(f"clang {{}} ({here}){at}", "clang", "clang++", revision=revision)]
+        if revision:
+            copy_tree(builds[-1].source, revision)
+        if in_root:
+            builds += [Build(f"gcc {{}} ({there}){at}", "gcc-14", "g++-14", args.root, revision),
+                       Build(f"clang {{}} ({there}){at}", "clang-19", "clang++-19", args.root, revision)]
+            copy_tree(os.path.join(args.root, builds[-1].source.lstrip("/")), revision)
+    mounted = None
+    if in_root:
+        mounted = os.path.join(args.root, "proc")
+        subprocess.run(["mount", "-t", "proc", "proc", mounted], check=True)
+
+    try:
+        for build in builds:
+            build.label = build.label.format(major_version(build))
+            print(f"building with {build.label}", file=sys.stderr)
+            build.make(args.jobs)
+        results = {build.label: [] for build in builds}
+        for run in range(args.runs):
+            for build in builds:
+                print(f"run {run + 1} of {args.runs}: {build.label}", file=sys.stderr)
+                report = build.bench(args.repetitions, args.min_time)
+                results[build.label].append(ratios(report))
+                if args.json:
+                    os.makedirs(args.json, exist_ok=True)
+                    name = os.path.basename(build.build_dir)
+                    with open(os.path.join(args.json, f"{name}.{run + 1}.json"), "w") as f:
+                        json.dump(report, f)
+    finally:
+        if mounted:
+            subprocess.run(["umount", mounted], check=False)
+
+    print(f"Medians of {args.repetitions} interleaved repetitions, {args.runs} runs (lowest-highest):\n")
+    print("| compiler | " + " | ".join(f"{goal} / fast_float x3" if goal == "typical" else goal
+                                       for goal, _ in GOALS) + " | parse / limit |")
+    print("|---|" + "---:|" * (len(GOALS) + 1))
+    for label, runs in results.items():
+        print(f"| {label} | " + " | ".join(spread(column) for column in zip(*runs)) + " |")
+
+
+if __name__ == "__main__":
+    main()
