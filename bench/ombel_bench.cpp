@@ -112,19 +112,27 @@ bool Enter(benchmark::State &state, const ScopedLocale &locale) {
     return true;
 }
 
+// The timed loop of a parse case: `parse(spec, &color)` again and again.
+template <typename Parse>
+void TimeParses(benchmark::State &state, const Case &c, Parse parse) {
+    OmbelColor color{};
+    const char *spec = c.spec.c_str();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(parse(spec, &color));
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * c.spec.size()));
+}
+
 void BenchParse(benchmark::State &state, const Case &c) {
     ScopedLocale locale(c.locale);
     if (!Enter(state, locale)) {
         return;
     }
+    TimeParses(state, c, [](const char *spec, OmbelColor *color) { return OmbelCIEXYZColorSpace.parse(spec, color); });
+
     OmbelColor color{};
     const char *spec = c.spec.c_str();
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(OmbelCIEXYZColorSpace.parse(spec, &color));
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * c.spec.size()));
-
     constexpr int kCountedParses = 64;
     allocations = 0;
     releases = 0;
@@ -143,13 +151,8 @@ void BenchLimit(benchmark::State &state, const Case &c) {
     if (!Enter(state, locale)) {
         return;
     }
-    OmbelColor color{};
-    const char *spec = c.spec.c_str();
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(ombel_bench::ParseCommonFormOnly(spec, &color));
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * c.spec.size()));
+    TimeParses(state, c,
+               [](const char *spec, OmbelColor *color) { return ombel_bench::ParseCommonFormOnly(spec, color); });
 }
 
 void ExchangeDecimalSigns(char *text) {
