@@ -23,10 +23,8 @@ TEST(LongPrefix, TheDescriptorHoldsThisProgramsText) {
 std::vector<ombel_test::ParseCase> AllCases() {
     std::vector<ombel_test::ParseCase> cases;
     for (const char *locale : ombel_test::kLocales) {
-        const std::string typical = std::string(locale) == "ps_AF.UTF-8"
-                                        ? ombel_test::WithRadix(":0.25/0.5/0.75", ombel_test::kArabicDecimal)
-                                        : ":0.25/0.5/0.75";
-        const std::vector<ombel_test::ParseCase> more = ombel_test::PrefixCases(locale, typical);
+        const std::vector<ombel_test::ParseCase> more =
+            ombel_test::PrefixCases(locale, ombel_test::Localized(locale, ":0.25/0.5/0.75"));
         cases.insert(cases.end(), more.begin(), more.end());
     }
     return cases;

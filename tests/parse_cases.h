@@ -48,8 +48,11 @@ inline ParseCase Typical(std::string what, const char *locale, std::string spec)
     return ParseCase{std::move(what), locale, std::move(spec), 1, Is(0.25), Is(0.5), Is(0.75), true};
 }
 
-// A byte that differs from `c` and is neither a colon nor a NUL.
-inline char OtherByte(char c) { return c == '#' ? '%' : '#'; }
+// `text` with each '.' written as the locale's radix where the exchange
+// cannot bring '.' to it (ps_AF's).
+inline std::string Localized(const char *locale, const std::string &text) {
+    return std::string(locale) == "ps_AF.UTF-8" ? WithRadix(text, kArabicDecimal) : text;
+}
 
 // The rows on the leading part, against the prefix text the program links:
 // the prefix, every leading portion of it, a byte that differs at each

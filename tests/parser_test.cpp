@@ -17,6 +17,7 @@ namespace {
 
 using ombel_test::Is;
 using ombel_test::kUntouched;
+using ombel_test::Localized;
 using ombel_test::ParseCase;
 using ombel_test::Rejected;
 using ombel_test::ScopedLocale;
@@ -65,12 +66,6 @@ std::vector<ParseCase> DecimalSignCases() {
         {"third number cut at its decimal point", kPs, Spec(":0/1/0.5"), 1, Is(0.0), Is(1.0), Is(0.0), true},
         Rejected("half of the decimal separator", kPs, Spec(":1\xd9/0/0")),
     };
-}
-
-// `text` with each '.' written as the locale's radix where the exchange
-// cannot bring '.' to it.
-std::string Localized(const char *locale, const std::string &text) {
-    return std::string(locale) == kPs ? ombel_test::WithRadix(text, ombel_test::kArabicDecimal) : text;
 }
 
 std::vector<ParseCase> LocaleIndependentCases(const char *locale) {

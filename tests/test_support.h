@@ -76,6 +76,9 @@ struct CaseName {
     }
 };
 
+// A byte that differs from `c` and is neither a colon nor a NUL.
+inline char OtherByte(char c) { return c == '#' ? '%' : '#'; }
+
 // Control over the test binary's strdup (fault_injection.cpp).
 void FailNextStrdups(int count);
 int StrdupCalls();

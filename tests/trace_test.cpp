@@ -108,7 +108,7 @@ std::vector<TraceCase> Cases() {
     };
     for (std::size_t i = 0; i < p; ++i) {
         std::string other = prefix;
-        other[i] = other[i] == '#' ? '%' : '#';
+        other[i] = ombel_test::OtherByte(other[i]);
         cases.push_back(LeadingPartFails("wrong prefix at byte " + std::to_string(i), other + typical,
                                          LeadingPartEnd::kDiffers, i));
     }
