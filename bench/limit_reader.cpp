@@ -7,6 +7,8 @@
 
 #include <langinfo.h>
 
+#include "XYZ_rules.h"
+
 namespace ombel_bench {
 namespace {
 
@@ -50,7 +52,7 @@ int ParseCommonFormOnly(const char *spec, OmbelColor *color) {
     color->format = OMBEL_FORMAT_CIEXYZ;
     color->aux = 0;
     const double y = color->components.XYZ.Y;
-    return y < -0.00001 || y > 1.00001 ? OMBEL_FAILURE : OMBEL_SUCCESS;
+    return y < ombel::xyz::kLowestY || y > ombel::xyz::kHighestY ? OMBEL_FAILURE : OMBEL_SUCCESS;
 }
 
 } // namespace ombel_bench

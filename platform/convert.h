@@ -2,9 +2,10 @@
 // convert.h - the platform layer's conversion of a number the scanner has
 // found: exactly what strtod gives for it, under the same locale and in the
 // current rounding mode, by the cheapest of three exact ways:
-//   1. digits that fit in 53 bits times or over a power of ten that is
+//   1. digits that fit in 53 bits over or times a power of ten that is
 //      itself exact: one IEEE operation, rounded as strtod rounds in every
-//      rounding mode (inline here: it takes nearly every number); and
+//      rounding mode (the division inline here, as it takes nearly every
+//      number; the multiplication out of line); and
 //      hexadecimal digits that fit in 53 bits times a power of two that
 //      keeps them a normal double, which no rounding changes;
 //   2. other decimal items, when rounding to nearest: with at most 19
@@ -88,7 +89,8 @@ inline bool DivideExactly(bool negative, std::uint64_t mantissa, std::int64_t fr
 // any other mode, one of the two sums differs from 1. The volatile keeps the
 // compiler from working the answer out for the default mode at build time.
 // Cheaper than fegetround, and it asks the very unit that the exact way
-// computes on. The converter's one question about the rounding mode.
+// computes on. The one way the converter asks the rounding mode, wherever a
+// way depends on it.
 inline bool RoundsToNearest() {
     volatile double tiny = DBL_MIN;
     const double t = tiny;
