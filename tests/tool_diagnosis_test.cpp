@@ -89,7 +89,7 @@ TEST_P(ToolDiagnosisTest, ReasonOffsetAndUntouchedMembers) {
     EXPECT_EQ(diagnosis.reason, c.reason) << diagnosis.message;
     EXPECT_EQ(diagnosis.offset, c.offset) << diagnosis.message;
     EXPECT_NE(diagnosis.message.find(c.words), std::string::npos) << diagnosis.message;
-    EXPECT_EQ(trace.format_written, c.reason == Reason::kYOutOfRange);
+    EXPECT_EQ(trace.all_read(), c.reason == Reason::kYOutOfRange);
 }
 
 INSTANTIATE_TEST_SUITE_P(Strings, ToolDiagnosisTest, ::testing::ValuesIn(kCases), ombel_test::CaseName());

@@ -87,12 +87,13 @@ bool RoundsIntoEightBits(double encoded) {
 } // namespace
 
 Chromaticity ChromaticityOf(double X, double Y, double Z) {
+    const auto undefined = [](const char *why) { return Chromaticity{false, 0, 0, why}; };
     if (!std::isfinite(X) || !std::isfinite(Y) || !std::isfinite(Z)) {
-        return {};
+        return undefined("a member is not finite");
     }
     const double largest = std::max({std::fabs(X), std::fabs(Y), std::fabs(Z)});
     if (largest == 0) {
-        return {};
+        return undefined("X + Y + Z is 0");
     }
     // Scaled by a power of two, so that the sum cannot overflow and the
     // quotients are those of the unscaled members wherever those are exact.
@@ -100,24 +101,13 @@ Chromaticity ChromaticityOf(double X, double Y, double Z) {
     const double x = std::scalbn(X, -exponent);
     const double y = std::scalbn(Y, -exponent);
     const double sum = x + y + std::scalbn(Z, -exponent);
-    if (sum == 0 || !std::isfinite(x / sum) || !std::isfinite(y / sum)) {
-        return {};
+    if (sum == 0) {
+        return undefined("X + Y + Z is 0");
+    }
+    if (!std::isfinite(x / sum) || !std::isfinite(y / sum)) {
+        return undefined("X + Y + Z is tiny beside the members");
     }
     return {true, x / sum, y / sum};
-}
-
-const char *NoChromaticityReason(double X, double Y, double Z) {
-    if (!std::isfinite(X) || !std::isfinite(Y) || !std::isfinite(Z)) {
-        return "a member is not finite";
-    }
-    const double largest = std::max({std::fabs(X), std::fabs(Y), std::fabs(Z)});
-    if (largest == 0) {
-        return "X + Y + Z is 0";
-    }
-    // The sum as ChromaticityOf forms it.
-    const int exponent = std::ilogb(largest);
-    const double sum = std::scalbn(X, -exponent) + std::scalbn(Y, -exponent) + std::scalbn(Z, -exponent);
-    return sum == 0 ? "X + Y + Z is 0" : "X + Y + Z is tiny beside the members";
 }
 
 Srgb SrgbOf(double X, double Y, double Z) {

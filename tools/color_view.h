@@ -21,13 +21,12 @@ struct Chromaticity {
     bool defined = false;
     double x = 0;
     double y = 0;
+    // When not defined, why, as a phrase: "a member is not finite",
+    // "X + Y + Z is 0" or "X + Y + Z is tiny beside the members".
+    const char *why_undefined = nullptr;
 };
 
 Chromaticity ChromaticityOf(double X, double Y, double Z);
-
-// For a color without a chromaticity, why, as a phrase: "a member is not
-// finite", "X + Y + Z is 0" or "X + Y + Z is tiny beside the members".
-const char *NoChromaticityReason(double X, double Y, double Z);
 
 struct Srgb {
     bool defined = false; // false when a component is not finite

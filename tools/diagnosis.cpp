@@ -240,7 +240,6 @@ ParseTrace TraceParse(const char *spec) {
     for (int i = 0; i < 3; ++i) {
         parsed.written[i] = parsed.walk.WrittenBy(i) != xyz::Scan::kNone;
     }
-    parsed.format_written = parsed.walk.numbers != xyz::Scan::kNone;
     return parsed;
 }
 

@@ -47,9 +47,9 @@ struct ParseTrace {
     int result = OMBEL_FAILURE;
     OmbelColor color{};
     bool written[3] = {true, true, true};
-    bool format_written = false; // format and aux are written together
     xyz::Trace walk;
-    bool all_read() const { return written[0] && written[1] && written[2]; }
+    // All three numbers read, and so format and aux written.
+    bool all_read() const { return walk.numbers != xyz::Scan::kNone; }
 };
 
 // Parses `spec` once with the module's traced parse, which gives the

@@ -23,9 +23,13 @@ struct PlotPoints;
 struct PlotPoint {
     double x; // chromaticity, finite
     double y;
-    Srgb color;       // the marker's fill: the clipped sRGB value
-    bool valid;       // the parser's verdict
-    std::string text; // the color string, for the marker's title
+    Srgb color; // the marker's fill: the clipped sRGB value
+    bool valid; // the parser's verdict
+    // The color string, for the marker's title and the summary: no more
+    // than its first kTitleMost bytes and the three after them, all that
+    // their writers read (to finish a character that starts before the
+    // cut, and to tell that the string goes on), however long the string.
+    std::string text;
     // Why the color has no chromaticity ("X + Y + Z is 0"), x and y then
     // unused; null when it has one.
     const char *no_chromaticity = nullptr;

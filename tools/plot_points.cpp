@@ -78,7 +78,7 @@ void PlotPoints::Add(const PlotPoint &point) {
         return;
     }
     marker_index.emplace(spot, markers.size());
-    markers.push_back({spot, point.x, point.y, 1, point.text.substr(0, kTitleMost + 3)});
+    markers.push_back({spot, point.x, point.y, 1, point.text});
 }
 
 } // namespace ombel::tool

@@ -56,11 +56,7 @@ struct Marker {
     double x; // the first color's chromaticity
     double y;
     std::size_t count;
-    // The first color's string, for the title: no more than its first
-    // kTitleMost bytes and the three after them, all that XmlText reads of
-    // it (to finish a character that starts before the cut, and to tell
-    // that the string goes on), however long the string.
-    std::string text;
+    std::string text; // the first color's string, cut as PlotPoint's is
 };
 
 struct Cell {

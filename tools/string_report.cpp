@@ -86,7 +86,7 @@ void Reporter::ReportParse(NulTerminated text, Batch &batch) const {
         parse.srgb = SrgbOf(xyz.X, xyz.Y, xyz.Z);
     }
     if (!options_.lines) {
-        // Standard output carries the plot.
+        // Standard output carries the plot, or nothing (--quiet).
     } else if (options_.json) {
         PrintJson(batch.out, parse);
     } else if (options_.canonical) {
@@ -162,7 +162,7 @@ void Reporter::PrintJson(Output &out, const Parse &parse) const {
     AppendJsonString(out, parse.line);
     char *p = out.Reserve(128 + 3 * (kNumberRoom + 8) + 2 * (kNumberRoom + 8) + kCanonicalRoom);
     p = PutText(p, parse.valid() ? ",\"result\":1" : ",\"result\":0");
-    p = PutText(p, trace.format_written ? ",\"format\":1,\"aux\":0" : ",\"format\":null,\"aux\":null");
+    p = PutText(p, trace.all_read() ? ",\"format\":1,\"aux\":0" : ",\"format\":null,\"aux\":null");
     static const char *const kMembers[] = {",\"X\":", ",\"Y\":", ",\"Z\":"};
     for (int i = 0; i < 3; ++i) {
         p = PutText(p, kMembers[i]);
@@ -218,12 +218,9 @@ void Reporter::PrintJson(Output &out, const Parse &parse) const {
 }
 
 void Reporter::AddToPlot(Batch &batch, const Parse &parse) const {
-    batch.points.push_back(
-        {parse.chromaticity.x, parse.chromaticity.y, parse.srgb, parse.valid(), std::string(parse.text)});
-    if (!parse.chromaticity.defined) {
-        const auto &xyz = parse.trace.color.components.XYZ;
-        batch.points.back().no_chromaticity = NoChromaticityReason(xyz.X, xyz.Y, xyz.Z);
-    }
+    batch.points.push_back({parse.chromaticity.x, parse.chromaticity.y, parse.srgb, parse.valid(),
+                            std::string(parse.text.substr(0, kTitleMost + 3))});
+    batch.points.back().no_chromaticity = parse.chromaticity.why_undefined;
 }
 
 } // namespace ombel::tool

@@ -39,7 +39,7 @@ private:
 struct ReportOptions {
     bool json = false;       // JSON Lines rather than text columns
     bool canonical = false;  // canonical strings alone; with json, a "canonical" member
-    bool lines = true;       // false when standard output carries the plot instead
+    bool lines = true;       // false when standard output carries the plot, or nothing (--quiet)
     bool show = false;       // chromaticity and sRGB
     bool color = false;      // with show and text, a swatch column
     bool true_color = false; // swatches in 24-bit color rather than the 256-color palette
