@@ -93,43 +93,52 @@ std::size_t MatchWord(const char *p, const char *word) {
 // spaces long enough to read eight at a time needs it.
 class TextEnd {
 public:
-    explicit TextEnd(const char *text) : text_(text) {}
+    explicit TextEnd(const char *text) : start_or_end_(text) {}
 
     // The text's terminating NUL, measured on the first call.
     const char *Measure() {
-        if (end_ == nullptr) {
-            end_ = text_ + std::strlen(text_);
+        if (!measured_) {
+            start_or_end_ += std::strlen(start_or_end_);
+            measured_ = true;
         }
-        return end_;
+        return start_or_end_;
     }
 
     // Whether eight bytes at p are known to lie before the terminator.
-    bool HasEightAt(const char *p) const { return end_ != nullptr && end_ - p >= 8; }
+    bool HasEightAt(const char *p) const { return measured_ && start_or_end_ - p >= 8; }
 
 private:
-    const char *text_;
-    const char *end_ = nullptr;
+    // The text's first byte until it is measured, then its terminator: one
+    // pointer and a flag, which every compiler keeps in plain registers
+    // (two pointers side by side, one compiler packs into a vector
+    // register and takes apart again for each number).
+    const char *start_or_end_;
+    bool measured_ = false;
 };
 
 // The two digit readers: one byte at a time, and eight at a time where
 // eight bytes are known to lie before the terminator. Both go on from a
-// mantissa of the digits before them, wrapping on overflow: the caller
-// counts the digits and discards a mantissa that cannot hold them.
+// mantissa of the digits before them, wrapping on overflow, and count what
+// they read: the caller discards a mantissa that cannot hold the digits.
 struct DigitRun {
-    const char *end; // the byte after the run
+    const char *end; // the byte after the digits read
     std::uint64_t mantissa;
+    std::int64_t digits; // how many were read
 };
 
-// Up to eight digits at p, one by one.
+// Up to eight digits at p, one by one. The count is kept beside the
+// pointer, so that where the run stops, how many digits it holds is known
+// without working it out again.
 DigitRun ReadDigitsOneByOne(const char *p, std::uint64_t mantissa) {
-    for (const char *const limit = p + 8; p != limit; ++p) {
+    std::int64_t count = 0;
+    for (; count < 8; ++count, ++p) {
         const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
         if (digit > 9) {
             break;
         }
         mantissa = mantissa * 10 + digit;
     }
-    return {p, mantissa};
+    return {p, mantissa, count};
 }
 
 // Eight bytes as one word, first byte lowest, whatever the byte order.
@@ -170,7 +179,8 @@ constexpr std::uint64_t kNineteenDigits = 1000000000000000000u; // 10^18
 // The digits at p, eight bytes a load while eight lie before `end` and
 // all of them are digits: a run's digits up to its last load of eight.
 inline DigitRun ReadDigitsEightAtATime(const char *p, const char *end, std::uint64_t mantissa) {
-    for (; end - p >= 8; p += 8) {
+    std::int64_t count = 0;
+    for (; end - p >= 8; p += 8, count += 8) {
         const std::uint64_t chunk = LoadEightBytes(p);
         if (NotDigitBytes(chunk) != 0) {
             break;
@@ -181,14 +191,15 @@ inline DigitRun ReadDigitsEightAtATime(const char *p, const char *end, std::uint
             mantissa = mantissa * 100000000u + LanesValue(chunk - kEightZeroDigits);
         }
     }
-    return {p, mantissa};
+    return {p, mantissa, count};
 }
 
 // The rest of a run of digits at p: eight at a time to the text's end, the
 // last few one by one.
 inline DigitRun ReadRestOfRun(const char *p, const char *end, std::uint64_t mantissa) {
     const DigitRun loaded = ReadDigitsEightAtATime(p, end, mantissa);
-    return ReadDigitsOneByOne(loaded.end, loaded.mantissa);
+    const DigitRun rest = ReadDigitsOneByOne(loaded.end, loaded.mantissa);
+    return {rest.end, rest.mantissa, loaded.digits + rest.digits};
 }
 
 // A run of digits at p: the first eight one by one, as nearly every run
@@ -196,10 +207,11 @@ inline DigitRun ReadRestOfRun(const char *p, const char *end, std::uint64_t mant
 // such a run.
 inline DigitRun ReadDigitRun(const char *p, TextEnd *text_end, std::uint64_t mantissa) {
     const DigitRun first = ReadDigitsOneByOne(p, mantissa);
-    if (first.end - p < 8) {
+    if (first.digits < 8) {
         return first;
     }
-    return ReadRestOfRun(first.end, text_end->Measure(), first.mantissa);
+    const DigitRun rest = ReadRestOfRun(first.end, text_end->Measure(), first.mantissa);
+    return {rest.end, rest.mantissa, first.digits + rest.digits};
 }
 
 // The parts of an item, in the order they come. Each reader starts where
@@ -500,7 +512,7 @@ inline double ConvertPlain(const char *begin, const char *radix, const char *end
 [[gnu::always_inline]] inline const char *ScanPlain(const char *begin, const char *digits, bool negative,
                                                     char radix_byte, ScanContext *context, double *value) {
     const DigitRun whole = ReadDigitsOneByOne(digits, 0);
-    if (whole.end - digits == 8) {
+    if (whole.digits == 8) {
         return ScanRecognized(begin, context, value);
     }
     const char *p = whole.end;
@@ -512,36 +524,37 @@ inline double ConvertPlain(const char *begin, const char *radix, const char *end
         const char *const fraction = p + 1;
         // Once a long fraction has measured the text, a fraction starts
         // eight at a time where it can.
-        DigitRun run{fraction, mantissa};
+        DigitRun run{fraction, mantissa, 0};
         if (context->text_end.HasEightAt(fraction)) {
             run = ReadDigitsEightAtATime(fraction, fraction + 8, mantissa);
         }
-        if (run.end == fraction) {
+        if (run.digits == 0) {
             run = ReadDigitsOneByOne(fraction, mantissa);
         }
-        if (run.end - fraction == 8) {
+        if (run.digits == 8) {
             // A long fraction: the rest eight at a time while the mantissa
             // has room for eight more, then up to eight one by one; a
             // longer one stops past 19 digits, for the recognizer.
             const char *const end = context->text_end.Measure();
-            const bool room_for_eight = (run.end - digits) - 1 <= kMantissaDigits - 8;
-            run = ReadDigitsEightAtATime(run.end, room_for_eight && end - run.end >= 8 ? run.end + 8 : run.end,
-                                         run.mantissa);
-            run = ReadDigitsOneByOne(run.end, run.mantissa);
-            if ((run.end - digits) - 1 > kMantissaDigits || static_cast<unsigned char>(*run.end) >= 'A') {
+            const bool room_for_eight = whole.digits + 8 <= kMantissaDigits - 8;
+            const DigitRun loaded = ReadDigitsEightAtATime(
+                run.end, room_for_eight && end - run.end >= 8 ? run.end + 8 : run.end, run.mantissa);
+            const DigitRun rest = ReadDigitsOneByOne(loaded.end, loaded.mantissa);
+            fraction_digits = 8 + loaded.digits + rest.digits;
+            if (whole.digits + fraction_digits > kMantissaDigits || static_cast<unsigned char>(*rest.end) >= 'A') {
                 return ScanRecognized(begin, context, value);
             }
-            *value = ConvertPlain(begin, radix, run.end, negative, run.mantissa, fraction - run.end, context->radix);
-            return run.end;
+            *value = ConvertPlain(begin, radix, rest.end, negative, rest.mantissa, -fraction_digits, context->radix);
+            return rest.end;
         }
         p = run.end;
         mantissa = run.mantissa;
-        fraction_digits = p - fraction;
+        fraction_digits = run.digits;
     }
     // A letter after the digits, an exponent's e or a hexadecimal x among
     // them, is rare enough that any byte from 'A' up goes to the
     // recognizer, in one test.
-    const std::int64_t digit_count = (whole.end - digits) + fraction_digits;
+    const std::int64_t digit_count = whole.digits + fraction_digits;
     if (digit_count == 0 || static_cast<unsigned char>(*p) >= 'A') {
         return ScanRecognized(begin, context, value);
     }
