@@ -28,6 +28,10 @@ SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 ROOT_FOLDER = "/build/ombel-compiler-table"
 # The goals: parse over three bare fast_float calls on each case, then the
 # parse over the limit on the typical string.
+# The length the binary's path, its locale folder and a padding add up to,
+# and how far each run moves it (see Build.bench).
+STACK_PLACEMENT = 512
+STACK_PLACEMENT_STEP = 24
 GOALS = [("typical", "typical"), ("17 digits", "17_digits"), ("de_DE", "comma_de_DE"), ("retry", "comma_retry")]
 CASES = "^(parse|fast_float|limit)/(typical|17_digits|comma_de_DE|comma_retry)$"
 
@@ -59,12 +63,20 @@ class Build:
         self.run(["cmake", "--build", self.build_dir, "--target", "ombel_bench", "--parallel", str(jobs)],
                  stdout=subprocess.DEVNULL)
 
-    def bench(self, repetitions, min_time):
-        result = self.run([os.path.join(self.build_dir, "bench", "ombel_bench"), f"--benchmark_filter={CASES}",
+    def bench(self, repetitions, min_time, run):
+        binary = os.path.join(self.build_dir, "bench", "ombel_bench")
+        locales = os.path.join(self.build_dir, "locales")
+        # The stack begins below the program's arguments and environment, so
+        # their length moves every address on it, and the same code's times
+        # move with it, by up to 2x on the 17-digit case. Every build gets
+        # the same length in a run, so that builds compare at one placement,
+        # and each run another, so that the ranges show the spread.
+        padding = STACK_PLACEMENT + STACK_PLACEMENT_STEP * run - len(binary) - len(locales)
+        result = self.run([binary, f"--benchmark_filter={CASES}",
                            f"--benchmark_repetitions={repetitions}", "--benchmark_enable_random_interleaving=true",
                            "--benchmark_report_aggregates_only=true", f"--benchmark_min_time={min_time}",
                            "--benchmark_format=json"],
-                          env={"LOCPATH": os.path.join(self.build_dir, "locales")}, stdout=subprocess.PIPE,
+                          env={"LOCPATH": locales, "OMBEL_BENCH_PADDING": "x" * padding}, stdout=subprocess.PIPE,
                           stderr=subprocess.PIPE, text=True)
         # Google Benchmark 1.8 on asks for a unit on the minimum time, which
         # 1.7 does not read; its note about that is left out.
@@ -165,7 +177,7 @@ def main():
         for run in range(args.runs):
             for build in builds:
                 print(f"run {run + 1} of {args.runs}: {build.label}", file=sys.stderr)
-                report = build.bench(args.repetitions, args.min_time)
+                report = build.bench(args.repetitions, args.min_time, run)
                 results[build.label].append(ratios(report))
                 if args.json:
                     os.makedirs(args.json, exist_ok=True)
