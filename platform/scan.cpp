@@ -286,7 +286,7 @@ ItemProblem ReadDecimal(const char *p, Radix radix, TextEnd *text_end, Item *ite
     const DigitRun whole = ReadDigitRun(p, text_end, 0);
     p = whole.end;
     item->mantissa = whole.mantissa;
-    std::int64_t digit_count = p - digits;
+    std::int64_t digit_count = whole.digits;
     const std::size_t radix_bytes = MatchedRadixBytes(p, radix);
     if (radix_bytes > 0) {
         if (radix_bytes < radix.length) {
@@ -299,8 +299,8 @@ ItemProblem ReadDecimal(const char *p, Radix radix, TextEnd *text_end, Item *ite
         const DigitRun run = ReadDigitRun(fraction, text_end, item->mantissa);
         p = run.end;
         item->mantissa = run.mantissa;
-        item->exponent = fraction - p;
-        digit_count += p - fraction;
+        item->exponent = -run.digits;
+        digit_count += run.digits;
     }
     if (digit_count == 0) {
         item->end = p;
