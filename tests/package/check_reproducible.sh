@@ -44,7 +44,7 @@ echo "building the packages again in $second, umask $other_umask, TZ=$other_zone
 show_difference() {
     local first=$1 again=$2
     if command -v diffoscope >/dev/null; then
-        diffoscope --text - --max-text-report-size 200000 "$first" "$again" || true
+        diffoscope --text - --max-text-report-size 30000 "$first" "$again" || true
         return
     fi
     local unpacked=$scratch/unpacked
