@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # Compares the ABI of the shared library in the Debian packages in BUILD_DIR
 # (read with abidiff from the -dbgsym package's debug information) with the
-# baseline recorded for its soname, cmake/debian/libombelN/abi.xml. A change
+# baseline recorded for its soname and architecture,
+# cmake/debian/libombelN/abi-ARCH.xml (amd64 the one CI builds). A change
 # that breaks programs built against the baseline fails, with abidiff's
 # report; names that were only added are reported and pass, as programs
 # built against the baseline still run. With --record, writes the baseline
@@ -23,7 +24,7 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 soname_version=${version%%.*}
 package=libombel$soname_version
 library=usr/lib/$multiarch/libombel.so.$soname_version
-baseline=$source/cmake/debian/$package/abi.xml
+baseline=$source/cmake/debian/$package/abi-$arch.xml
 
 fail() {
     echo "check_abi: $*" >&2
@@ -48,7 +49,7 @@ if $record; then
     exit 0
 fi
 
-[ -f "$baseline" ] || fail "no ABI baseline ${baseline#"$source"/} for $package; record it with $0 --record $build"
+[ -f "$baseline" ] || fail "no ABI baseline ${baseline#"$source"/} for $package on $arch; record it with $0 --record $build"
 # abidiff's exit status: bit 0 an error, bit 1 a usage error, bit 2 a change
 # of the ABI, bit 3 a change that is certainly incompatible.
 compare() {
