@@ -109,6 +109,17 @@ if(CASE STREQUAL "text")
     run_tool(ARGS "a${tab}b\nc\rd\\e" "CIEXYZ:0/${tab}1/0" "CIEXYZ:0/1/0${tab}x\\")
     expect("escaped columns" "${out}"
         "a\\tb\\nc\\rd\\\\e${tab}invalid${tab}-${tab}-${tab}-${tab}no-colon: no ':' follows a leading part\nCIEXYZ:0/\\t1/0${tab}valid${tab}0${tab}1${tab}0${tab}\nCIEXYZ:0/1/0\\tx\\\\${tab}valid${tab}0${tab}1${tab}0${tab}ignored: \"\\tx\\\\\" after the third number\n")
+    # So are the characters a reader cannot see: a string with a zero-width
+    # space looks valid, and a right-to-left override reverses the columns
+    # after it where a renderer obeys it. A reason names the character.
+    string(ASCII 226 128 139 zero_width_space)
+    string(ASCII 226 128 174 right_to_left_override)
+    run_tool(ARGS "CIE${zero_width_space}XYZ:0.1/0.2/0.3" "CIEXYZ:0/2/0 ${right_to_left_override}" CIEXYZ:0/0.5/0)
+    expect("hidden characters" "${out}" "CIE\\xe2\\x80\\x8bXYZ:0.1/0.2/0.3${tab}invalid${tab}-${tab}-${tab}-${tab}\
+wrong-prefix: byte 3 of the leading part is U+200B ZERO WIDTH SPACE, invisible, where the prefix \"CIEXYZ\" has 'X'
+CIEXYZ:0/2/0 \\xe2\\x80\\xae${tab}invalid${tab}0${tab}2${tab}0${tab}y-out-of-range: Y is 2, above 1.00001, the highest valid value
+CIEXYZ:0/0.5/0${tab}valid${tab}0${tab}0.5${tab}0${tab}
+")
 elseif(CASE STREQUAL "json")
     run_tool(ARGS --json "CIEXYZ:0.1/nan/-inf" "say \"hi\"")
     expect("exit status" "${status}" "1")
