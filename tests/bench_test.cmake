@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: MIT
-# ombel_tool_bench's own behaviour, none of it timed:
-#   cmake -DBENCH=path -DTOOL=path/to/ombel-parse -DCASE=name -P tool_bench_test.cmake
+# The benchmarks' own behaviour, none of it timed:
+#   cmake -DBENCH=path/to/ombel_tool_bench -DTOOL=path/to/ombel-parse -DCASE=name -P bench_test.cmake
+#   cmake -DBENCH=path/to/ombel_bench -DCASE=progress -P bench_test.cmake
 cmake_minimum_required(VERSION 3.25)
 
 function(run_bench)
@@ -78,6 +79,14 @@ elseif(CASE STREQUAL "goals")
             expect("${goal}" "${CMAKE_MATCH_3}" "")
         endif()
     endforeach()
+elseif(CASE STREQUAL "progress")
+    # One line a case as each finishes, counting up to the cases the filter
+    # selects; with repetitions, still one (the median's).
+    run_bench("--benchmark_filter=^(sscanf|strtod)/typical$" --benchmark_min_time=0.0001 --benchmark_repetitions=2)
+    expect("exit status" "${status}" "0")
+    string(REGEX MATCHALL "ombel_bench: [^:]+: [^:]+:" progress "${err}")
+    expect("progress lines in\n${err}" "${progress}"
+        "ombel_bench: 1 of 2: sscanf/typical:;ombel_bench: 2 of 2: strtod/typical:")
 else()
     message(FATAL_ERROR "no case ${CASE}")
 endif()
