@@ -11,9 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
-#include <clocale>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "locale_setup.h"
 #include "ombel.h"
 #include "plot.h"
 #include "report.h"
@@ -270,94 +269,6 @@ bool TakesTrueColor() {
     return colorterm != nullptr && (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0);
 }
 
-// The environment's numeric locale, as setlocale looks it up.
-const char *EnvironmentNumericLocale() {
-    for (const char *name : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
-        const char *const value = std::getenv(name);
-        if (value != nullptr && value[0] != '\0') {
-            return value;
-        }
-    }
-    return "C";
-}
-
-// Where Debian's locales package keeps the sources that localedef compiles.
-constexpr const char kLocaleSources[] = "/usr/share/i18n/locales";
-
-// The source a locale name such as de_DE.UTF-8 or sr_RS.UTF-8@latin is
-// compiled from: de_DE, sr_RS@latin.
-std::string LocaleSource(const std::string &name) {
-    const std::size_t dot = name.find('.');
-    const std::size_t at = name.find('@');
-    const std::string modifier = at == std::string::npos ? "" : name.substr(at);
-    return name.substr(0, std::min(dot, at)) + modifier;
-}
-
-// Whether the sources are there and none of them is `source`: then no such
-// locale can be had. Without the sources nothing is known.
-bool HasNoSource(const std::string &source) {
-    const bool plain_name = !source.empty() && source.find('/') == std::string::npos && source[0] != '.';
-    return access(kLocaleSources, F_OK) == 0 &&
-           (!plain_name || access((std::string(kLocaleSources) + "/" + source).c_str(), F_OK) != 0);
-}
-
-// The name localedef and /etc/locale.gen know a character set by: `locale
-// -a` lists UTF-8 locales as utf8, which neither takes.
-std::string CharmapName(const std::string &charset) {
-    std::string folded;
-    for (const char c : charset) {
-        if (std::isalnum(static_cast<unsigned char>(c)) != 0) {
-            folded += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        }
-    }
-    return folded == "utf8" ? "UTF-8" : charset;
-}
-
-// How to get a locale that is not installed, for a name such as
-// de_DE.UTF-8, de_DE.utf8 or sr_RS.UTF-8@latin.
-std::string HowToInstall(const std::string &name) {
-    const std::size_t dot = name.find('.');
-    const std::size_t at = name.find('@');
-    const bool has_charset = dot != std::string::npos && dot < at;
-    const std::string charset = has_charset ? CharmapName(name.substr(dot + 1, at - dot - 1)) : "UTF-8";
-    const std::string modifier = at == std::string::npos ? "" : name.substr(at);
-    const std::string line_name = has_charset ? name.substr(0, dot) + "." + charset + modifier : name;
-    return "  as root: add the line '" + line_name + " " + charset +
-           "' to /etc/locale.gen and run locale-gen;\n"
-           "  without root: mkdir -p DIR && localedef -i " +
-           LocaleSource(name) + " -f " + charset + " DIR/" + name + ", then run with LOCPATH=DIR\n";
-}
-
-// Only the numeric locale changes what the tool reads, so only a numeric
-// locale that cannot be had is worth a word: an unknown LC_CTYPE, say, or
-// an unknown environment's locale that --locale replaces, is not.
-bool SetLocales(const char *locale) {
-    std::setlocale(LC_ALL, ""); // fails as a whole for one unknown category
-    if (locale != nullptr) {
-        if (std::setlocale(LC_NUMERIC, locale) == nullptr) {
-            const std::string name = EscapedText(locale);
-            if (HasNoSource(LocaleSource(locale))) {
-                std::fprintf(stderr,
-                             "ombel-parse: no locale '%s' exists: it is not installed, and %s holds no source for "
-                             "it. 'locale -a' lists the installed locales, 'ls %s' their sources.\n",
-                             name.c_str(), kLocaleSources, kLocaleSources);
-            } else {
-                std::fprintf(stderr,
-                             "ombel-parse: locale '%s' is not installed; 'locale -a' lists the installed ones. "
-                             "To get it:\n%s",
-                             name.c_str(), HowToInstall(name).c_str());
-            }
-            return false;
-        }
-    } else if (std::setlocale(LC_NUMERIC, "") == nullptr) {
-        std::fprintf(stderr,
-                     "ombel-parse: warning: the environment's numeric locale '%s' is not available; "
-                     "numbers are read under the C locale\n",
-                     EscapedText(EnvironmentNumericLocale()).c_str());
-    }
-    return true;
-}
-
 // Where the batches go: their lines to standard output, their notes to
 // standard error, their points to the plot, in input order.
 // Once memory has run out for a string, the batches after it are dropped.
@@ -465,7 +376,7 @@ int Run(int argc, char **argv) {
     if (const int status = ReadOptions(argc, argv, &options); status >= 0) {
         return status;
     }
-    if (!SetLocales(options.locale)) {
+    if (!ombel::tool::SetLocales(options.locale)) {
         return kExitTrouble;
     }
 
