@@ -25,6 +25,104 @@ bool Output::WriteTo(std::FILE *file) {
     return written;
 }
 
+namespace {
+
+// The shortest digits that read back as a finite double, d.ddd times ten to
+// the `exponent`, as the scientific text in `text` holds them
+// ("-1.25e-07"): its first digit, and the others after the point.
+struct ShortestDigits {
+    bool negative;
+    char first;
+    std::string_view others; // empty for a single digit
+    int exponent;
+};
+
+// `text` to `end` holds the shortest scientific text of a double; false for
+// infinity and NaN, which have no digits.
+bool ReadScientific(const char *text, const char *end, ShortestDigits *digits) {
+    const bool negative = text[0] == '-';
+    const char *const first = text + (negative ? 1 : 0);
+    if (*first < '0' || *first > '9') {
+        return false;
+    }
+    // Two or three exponent digits after 'e' and its sign.
+    const char *const e = end[-4] == 'e' ? end - 4 : end - 5;
+    int magnitude = 0;
+    for (const char *c = e + 2; c != end; ++c) {
+        magnitude = 10 * magnitude + (*c - '0');
+    }
+    const std::string_view others =
+        e - first > 1 ? std::string_view(first + 2, static_cast<std::size_t>(e - first - 2)) : std::string_view();
+    *digits = {negative, *first, others, e[1] == '-' ? -magnitude : magnitude};
+    return true;
+}
+
+std::size_t DecimalDigits(int n) { return n < 10 ? 1 : n < 100 ? 2 : 3; }
+
+// A few zeros, most often none or one: a call to memset costs more.
+char *PutZeros(char *p, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+        *p++ = '0';
+    }
+    return p;
+}
+
+} // namespace
+
+char *PutNumber(char *p, double value) {
+    char text[kNumberRoom];
+    const char *const end = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific).ptr;
+    ShortestDigits digits{};
+    if (!ReadScientific(text, end, &digits)) {
+        return PutText(p, std::string_view(text, static_cast<std::size_t>(end - text))); // inf, nan, with a sign
+    }
+    if (digits.negative) {
+        *p++ = '-';
+    }
+    const std::size_t count = 1 + digits.others.size();
+    const int exponent = digits.exponent;
+    const std::size_t magnitude = static_cast<std::size_t>(exponent < 0 ? -exponent : exponent);
+    const std::size_t scientific_length =
+        count + (count > 1 ? 1 : 0) + 1 + (exponent < 0 ? 1 : 0) + DecimalDigits(static_cast<int>(magnitude));
+    std::size_t fixed_length = 0;
+    if (exponent < 0) {
+        fixed_length = 1 + magnitude + count; // "0.", the zeros, the digits
+    } else if (magnitude + 1 >= count) {
+        fixed_length = magnitude + 1; // the digits, then zeros
+    } else {
+        fixed_length = count + 1; // the digits, with the point among them
+    }
+    if (fixed_length > scientific_length) {
+        *p++ = digits.first;
+        if (count > 1) {
+            *p++ = '.';
+            p = PutText(p, digits.others);
+        }
+        *p++ = 'e';
+        return std::to_chars(p, p + kNumberRoom, exponent).ptr;
+    }
+    if (exponent < 0) {
+        p = PutText(p, "0.");
+        p = PutZeros(p, magnitude - 1);
+        *p++ = digits.first;
+        return PutText(p, digits.others);
+    }
+    if (magnitude + 1 >= count) {
+        if (magnitude >= 16) {
+            // From 1e16 on, past 2^53, zeros after the digits may stand for
+            // other digits of the exact value: the exact digits, as many.
+            return std::to_chars(p, p + kNumberRoom, std::fabs(value), std::chars_format::fixed).ptr;
+        }
+        *p++ = digits.first;
+        p = PutText(p, digits.others);
+        return PutZeros(p, magnitude + 1 - count);
+    }
+    *p++ = digits.first;
+    p = PutText(p, digits.others.substr(0, magnitude));
+    *p++ = '.';
+    return PutText(p, digits.others.substr(magnitude));
+}
+
 char *PutJsonNumber(char *p, double value) {
     if (std::isnan(value)) {
         return PutText(p, "\"NaN\"");
@@ -320,23 +418,19 @@ std::string XmlText(std::string_view text, std::size_t most) {
 namespace {
 
 // `value` without a decimal sign: its shortest digits as a whole number,
-// then the exponent that puts the sign back ("7.5e-01" becomes "75e-2").
+// then the exponent that puts the sign back (0.75 becomes "75e-2").
 char *PutWithoutDecimalSign(char *p, double value) {
-    char scientific[kNumberRoom];
-    const char *const end =
-        std::to_chars(scientific, scientific + sizeof scientific, value, std::chars_format::scientific).ptr;
-    const char *const e = std::find(static_cast<const char *>(scientific), end, 'e');
-    int exponent = 0;
-    std::from_chars(e + (e[1] == '+' ? 2 : 1), end, exponent);
-    for (const char *c = scientific; c != e; ++c) {
-        if (*c == '.') {
-            exponent -= static_cast<int>(e - c - 1); // the digits after it
-        } else {
-            *p++ = *c;
-        }
+    char text[kNumberRoom];
+    const char *const end = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific).ptr;
+    ShortestDigits digits{};
+    ReadScientific(text, end, &digits); // a number that has a decimal sign has digits
+    if (digits.negative) {
+        *p++ = '-';
     }
+    *p++ = digits.first;
+    p = PutText(p, digits.others);
     *p++ = 'e';
-    return std::to_chars(p, p + kNumberRoom, exponent).ptr;
+    return std::to_chars(p, p + kNumberRoom, digits.exponent - static_cast<int>(digits.others.size())).ptr;
 }
 
 // Whether the scanner, where the decimal sign is ',', reads the whole of
