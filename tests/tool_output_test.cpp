@@ -101,6 +101,8 @@ const ColumnCase kColumnCases[] = {
     {"overlong", "\xc0\xaf", "\\xc0\\xaf"},
     {"overlong_three_bytes", "\xe0\x80\xaf", "\\xe0\\x80\\xaf"},
     {"surrogate", "\xed\xa0\x80", "\\xed\\xa0\\x80"},
+    {"last_surrogate", "\xed\xbf\xbf", "\\xed\\xbf\\xbf"},
+    {"last_before_the_surrogates", "\xed\x9f\xbf", "\xed\x9f\xbf"},
     {"past_u10ffff", "\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},
     {"cut_short", "\xe2\x82", "\\xe2\\x82"},
     {"cut_short_after_a_character", "\xe2\x82\xac\xe2", "\xe2\x82\xac\\xe2"},
@@ -161,6 +163,8 @@ const JsonCase kJsonCases[] = {
     {"past_u10ffff", "\xf4\x90\x80\x80", "\"\\ufffd\\ufffd\\ufffd\\ufffd\""},
     {"overlong", "\xc0\xaf", "\"\\ufffd\\ufffd\""},
     {"surrogate", "\xed\xa0\x80", "\"\\ufffd\\ufffd\\ufffd\""},
+    {"last_surrogate", "\xed\xbf\xbf", "\"\\ufffd\\ufffd\\ufffd\""},
+    {"last_before_the_surrogates", "\xed\x9f\xbf", "\"\xed\x9f\xbf\""},
     {"cut_short", "\xe2\x82", "\"\\ufffd\\ufffd\""},
     {"nul_and_after", std::string("0\0x", 3), "\"0\\u0000x\""},
 };
@@ -407,6 +411,8 @@ TEST(ToolWriters, XmlText) {
         {"\xff\xc3", "\xEF\xBF\xBD\xEF\xBF\xBD"},                 // not UTF-8, cut short
         {"\xc3\xa9\xf0\x9f\x8e\xa8", "\xc3\xa9\xf0\x9f\x8e\xa8"}, // two and four bytes
         {"\xed\xa0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"}, // a surrogate is not UTF-8
+        {"\xed\xbf\xbf", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"}, // nor is the last one
+        {"\xed\x9f\xbf", "\xed\x9f\xbf"},                         // U+D7FF, the last before them, is XML
         {"\xef\xbf\xbe", "\xEF\xBF\xBD"},                         // U+FFFE, UTF-8 but not XML
     };
     for (const auto &[text, xml] : cases) {
