@@ -243,6 +243,10 @@ elseif(CASE STREQUAL "usage")
         "--plot=|the file name for --plot is empty"
         "--locale=|the locale name for --locale is empty"
         "--threads=+3|--threads takes a number from 1 to 256, not '\\+3'"
+        # An optional value is joined with '='; apart, it would be a string.
+        "--show|--color|never|CIEXYZ:0.1/0.2/0.3|--color takes its value after '=', as --color=never"
+        "CIEXYZ:0/0/0|--col|always|'always' on its own would be read as a color string"
+        "--color|auto|as --color=auto"
         "--threads=257|--threads takes a number from 1 to 256, not '257'"
         # An argument quoted in a message is escaped as the text column is.
         "--${escape_character}x|unrecognized option '--\\\\x1bx'"
@@ -257,6 +261,7 @@ elseif(CASE STREQUAL "usage")
         expect("${row}: exit status" "${status}" "2")
         expect_match("${row}" "${err}" "^ombel-parse: .*${message}.*\nTry 'ombel-parse --help'")
         expect_no_match("${row}: no raw escape" "${err}" "${escape_character}")
+        expect("${row}: no output" "${out}" "")
     endforeach()
     # Short options, abbreviations and "--" before a string that looks like
     # an option.

@@ -182,6 +182,11 @@ std::string OptionProblem(int problem_option, const std::string &element) {
     return "unrecognized option '" + EscapedText(element) + "'";
 }
 
+// The values --color takes.
+bool IsColorWhen(const char *text) {
+    return std::strcmp(text, "auto") == 0 || std::strcmp(text, "always") == 0 || std::strcmp(text, "never") == 0;
+}
+
 // Fills *options from argv; returns -1 to go on, or the exit status.
 int ReadOptions(int argc, char **argv, Options *options) {
     std::vector<char *> args(argv, argv + argc + 1);
@@ -206,6 +211,13 @@ int ReadOptions(int argc, char **argv, Options *options) {
                 options->quiet = true;
                 break;
             case kColorOption:
+                if (optarg == nullptr && optind < argc && IsColorWhen(args[static_cast<std::size_t>(optind)])) {
+                    // An optional value is only ever joined with '=': the
+                    // next argument is a string, and would be read as one.
+                    const std::string when = args[static_cast<std::size_t>(optind)];
+                    return UsageError("--color takes its value after '=', as --color=" + when + "; '" + when +
+                                      "' on its own would be read as a color string");
+                }
                 if (optarg == nullptr || value == "always") {
                     options->color = ColorWhen::kAlways;
                 } else if (value == "auto") {
