@@ -2,8 +2,9 @@
 // report.h - ombel-parse's input reported line by line: standard input (or
 // any file descriptor) in chunks of whole lines, large ones while input
 // streams in and whatever has arrived as soon as more would mean waiting,
-// so that output follows a slow writer; each line cut from its chunk; and
-// a chunk's lines reported on several threads, in input order.
+// so that output follows a slow writer, and a line longer than a limit
+// not held but its first bytes; each line cut from its chunk; and a
+// chunk's lines reported on several threads, in input order.
 #ifndef OMBEL_TOOLS_REPORT_H
 #define OMBEL_TOOLS_REPORT_H
 
