@@ -538,6 +538,19 @@ elseif(CASE STREQUAL "plot")
         list(LENGTH matches count)
         set(${variable} ${count} PARENT_SCOPE)
     endfunction()
+    # In either view, the reference drawing goes over the colors (`colors`,
+    # the markers' or the density's group), in this order.
+    function(expect_drawn_over_colors what text colors)
+        set(before -1)
+        foreach(part IN ITEMS "<g id=\"${colors}\"" "id=\"spectral-locus\"" "id=\"line-of-purples\""
+                "id=\"srgb-gamut\"" ">sRGB</text>" "<g id=\"d65\"" "<g id=\"wavelengths\"")
+            string(FIND "${text}" "${part}" at)
+            if(at LESS_EQUAL before)
+                message(FATAL_ERROR "${what}: ${part} is not drawn after the parts before it")
+            endif()
+            set(before ${at})
+        endforeach()
+    endfunction()
 
     # Markers: a valid red, a valid mid color, an invalid one (Y 1.5), black.
     set(svg ${WORK_DIR}/plot.svg)
@@ -550,8 +563,23 @@ elseif(CASE STREQUAL "plot")
     # The invalid color's diamond is ringed in red: 7 px right of its centre.
     list(GET checks 2 invalid)
     string(REGEX REPLACE "=.*" ",7=reddish" invalid "${invalid}")
-    look_at(${svg} ${checks} ${invalid} "0.3127,0.3290=#000000" "0.40,0.35=#ffffff" "0.10,0.45=#eeeeee"
-        "0.65,0.75=#ffffff")
+    # Each fill 3 px right of its centre, clear of the gamut's corner that
+    # is drawn over the red primary. Around the white point, where a
+    # marker's ring would be, the drawing leaves the page white.
+    list(TRANSFORM checks REPLACE "=" ",3=")
+    look_at(${svg} ${checks} ${invalid} "0.3127,0.3290=#000000" "0.3127,0.3290,6=#ffffff" "0.3127,0.3290,0,9.5=dark"
+        "0.40,0.35=#ffffff" "0.10,0.45=#eeeeee" "0.65,0.75=#ffffff")
+    file(READ ${svg} text)
+    expect_drawn_over_colors("markers" "${text}" colors)
+    # Over the markers, legible: a sample at the white point shows inside
+    # its ring (its own ring dark, its fill white); the gamut's edge crosses
+    # a marker centred on it.
+    set(on_edge CIEXYZ:0.31043/0.5/0.080153)
+    run_tool(ARGS --plot ${svg} CIEXYZ:0.95047/1/1.08883 ${on_edge})
+    fills(checks ${on_edge})
+    list(TRANSFORM checks REPLACE "=" ",-4=")
+    look_at(${svg} "0.3127,0.3290,4=#ffffff" "0.3127,0.3290,6=dark" "0.3127,0.3290,0,9.5=dark"
+        "0.348571,0.561429=#555555" ${checks})
     # Each wavelength's label (three digits, centred) lies inside the plot
     # area, from x 64 to 624 and y 40 to 670: 500 and 510 nm by the frame.
     file(READ ${svg} text)
@@ -564,6 +592,38 @@ elseif(CASE STREQUAL "plot")
         if(CMAKE_MATCH_1 LESS 75 OR CMAKE_MATCH_1 GREATER 612 OR CMAKE_MATCH_2 LESS 52 OR CMAKE_MATCH_2 GREATER 668)
             message(FATAL_ERROR "the ${CMAKE_MATCH_3} nm label at ${CMAKE_MATCH_1}, ${CMAKE_MATCH_2} leaves the plot area")
         endif()
+    endforeach()
+
+    # The legend explains each mark drawn, and only those drawn:
+    # "colors|a legend row|1 when it is there". The reference drawing's
+    # rows are always there.
+    foreach(row IN ITEMS
+            "CIEXYZ:0.3/0.4/0.2|outside the plot, that way|0"
+            "CIEXYZ:0.3/0.4/0.2 CIEXYZ:1/0.0001/0|outside the plot, that way|1"
+            "CIEXYZ:0.3/0.4/0.2 CIEXYZ:1/0.0001/0|invalid, outside|0"
+            "CIEXYZ:9/2/0|invalid, outside|1"
+            "CIEXYZ:9/2/0|outside the plot, that way|0"
+            "CIEXYZ:0.3/0.4/0.2|valid color|1"
+            "CIEXYZ:0.3/0.4/0.2|invalid color|1"
+            "CIEXYZ:0.3/0.4/0.2|spectral locus, in nm|1"
+            "CIEXYZ:0.3/0.4/0.2|line of purples|1"
+            "CIEXYZ:0.3/0.4/0.2|sRGB gamut|1"
+            "CIEXYZ:0.3/0.4/0.2|real colors outside sRGB|1"
+            "CIEXYZ:0.3/0.4/0.2|D65 white point|1")
+        string(REPLACE "|" ";" fields "${row}")
+        list(GET fields 0 colors)
+        list(GET fields 1 legend_row)
+        list(GET fields 2 wanted)
+        string(REPLACE " " ";" colors "${colors}")
+        run_tool(ARGS --plot ${svg} ${colors})
+        file(READ ${svg} text)
+        string(REGEX MATCH "<g id=\"legend\".*</g>" legend "${text}")
+        string(FIND "${legend}" ">${legend_row}</text>" at)
+        set(there 1)
+        if(at EQUAL -1)
+            set(there 0)
+        endif()
+        expect("legend of ${colors}: '${legend_row}' is there" "${there}" "${wanted}")
     endforeach()
 
     # Clipped and merged: outside the ranges, to the right (x 0.9999) and up
@@ -589,13 +649,11 @@ CIEXYZ:0.3/0.4/0.2\n${hostile}\nCIEXYZ:0.75/1/0.5\nCIEXYZ:0.750015/1.00002/0.500
     expect("arrows, circles, diamonds" "${arrows} ${circles} ${diamonds}" "2 4 1")
     expect_match("merged, with a count" "${text}" "data-count=\"3\"><title>CIEXYZ:0.3/0.4/0.2 and 2 more</title>")
     expect_no_match("no markup from the input" "${text}" "<script|]]>")
-    fills(fill ${right} ${up_left} ${edge})
-    list(TRANSFORM fill REPLACE "^[^=]*=" "")
-    list(GET fill 0 right_fill)
-    list(GET fill 1 up_left_fill)
-    list(GET fill 2 edge_fill)
-    # Inside each arrow; beside them, off the plot area, nothing.
-    look_at(${svg} "0.8,0,-5,-7=${right_fill}" "0.8,0,5,-7=#ffffff" "0,0.9,6,9=${up_left_fill}"
+    fills(edge_fill ${edge})
+    list(TRANSFORM edge_fill REPLACE "^[^=]*=" "")
+    # Inside each arrow, black whatever the color's fill; beside them, off
+    # the plot area, nothing.
+    look_at(${svg} "0.8,0,-5,-7=#000000" "0.8,0,5,-7=#ffffff" "0,0.9,6,9=#000000"
         "0,0.9,-5,5=#ffffff" "0.0001,0.45,3=${edge_fill}" "0.0001,0.45,-4=#ffffff")
     string(FIND "${titles}" "\"CIEXYZ:0.5/0.3/0.05]]><script>alert(1)</script>&\\ufffd\\ufffd\\t\"\n" found)
     if(found EQUAL -1)
@@ -603,7 +661,8 @@ CIEXYZ:0.3/0.4/0.2\n${hostile}\nCIEXYZ:0.75/1/0.5\nCIEXYZ:0.750015/1.00002/0.500
     endif()
 
     # A density: 6400 colors on a grid, 20 invalid ones at one spot, one
-    # alone in its cell (0.645, 0.325), one outside.
+    # alone in its cell (0.645, 0.325), 100 in the last column (x 0.8), one
+    # outside.
     set(lines)
     foreach(i RANGE 1 80)
         foreach(j RANGE 1 80)
@@ -611,8 +670,11 @@ CIEXYZ:0.3/0.4/0.2\n${hostile}\nCIEXYZ:0.75/1/0.5\nCIEXYZ:0.750015/1.00002/0.500
         endforeach()
     endforeach()
     string(REPEAT "CIEXYZ:0.3/1.5/0.3\n" 20 invalid)
-    run_tool(INPUT "${lines}${invalid}CIEXYZ:0.645/0.325/0.03\nCIEXYZ:-0.5/0.5/0.1\n" ARGS --plot ${svg})
-    expect_match("outside, said so" "${err}" "1 of 6422 plotted colors lie outside")
+    set(last_column CIEXYZ:0.8/0.2/0)
+    string(REPEAT "${last_column}\n" 100 at_last_column)
+    run_tool(INPUT "${lines}${invalid}CIEXYZ:0.645/0.325/0.03\n${at_last_column}CIEXYZ:-0.5/0.5/0.1\n"
+        ARGS --plot ${svg})
+    expect_match("outside, said so" "${err}" "1 of 6522 plotted colors lie outside")
     file(READ ${svg} text)
     file(SIZE ${svg} size)
     count_matches(cells "${text}" "<rect[^>]*><title>")
@@ -623,9 +685,51 @@ CIEXYZ:0.3/0.4/0.2\n${hostile}\nCIEXYZ:0.75/1/0.5\nCIEXYZ:0.750015/1.00002/0.500
         message(FATAL_ERROR "a density of ${cells} cells in ${size} bytes")
     endif()
     expect("mostly invalid cells, arrows, markers" "${mostly_invalid} ${arrows} ${markers}" "1 1 0")
-    expect_match("the legend says so" "${text}" ">6422 colors as a density:<")
-    fills(alone CIEXYZ:0.645/0.325/0.03)
-    look_at(${svg} ${alone})
+    expect_match("the legend says so" "${text}" ">6522 colors as a density:<")
+    expect_match("one color outside, in the legend" "${text}" ">outside the plot, that way<")
+    expect_no_match("no invalid one outside" "${text}" ">mostly invalid, outside<")
+    expect_drawn_over_colors("density" "${text}" density)
+    # The key: a square for one color, ten, and the most, each the size of
+    # the cells that hold as many; one color's a quarter of the whole cell
+    # at most, the most's all of it, so that the eye tells them apart.
+    function(key_side variable text)
+        string(REGEX MATCH "width=\"([0-9.]+)\" height=\"[0-9.]+\" fill=\"#808080\" stroke=\"none\"/><text [^>]*>${text}<"
+            ignored "${svg_text}")
+        if(NOT CMAKE_MATCH_1)
+            message(FATAL_ERROR "no square for '${text}' in the key")
+        endif()
+        set(${variable} ${CMAKE_MATCH_1} PARENT_SCOPE)
+    endfunction()
+    function(cell_sides variable count)
+        string(REGEX MATCHALL "width=\"[0-9.]+\"[^>]*><title>${count}</title>" sides "${svg_text}")
+        list(TRANSFORM sides REPLACE "width=\"([0-9.]+)\".*" "\\1")
+        list(REMOVE_DUPLICATES sides)
+        set(${variable} "${sides}" PARENT_SCOPE)
+    endfunction()
+    set(svg_text "${text}")
+    key_side(one "1 color in a 0.01 cell")
+    key_side(ten "10 colors")
+    key_side(most "100 colors, the most")
+    cell_sides(singles "1 color")
+    cell_sides(fullest "100 colors")
+    expect("cells of one color, sized as the key's" "${singles}" "${one}")
+    expect("the fullest cell, sized as the key's" "${fullest}" "${most}")
+    if(NOT one LESS_EQUAL 1.75 OR NOT one LESS ten OR NOT ten LESS most OR NOT most EQUAL 7)
+        message(FATAL_ERROR "the key's squares, ${one}, ${ten} and ${most}, do not tell the counts apart")
+    endif()
+    # The last column's cell, in its place: x 0.79 to 0.8, y 0.19 to 0.2.
+    fills(at_last_column ${last_column})
+    list(TRANSFORM at_last_column REPLACE "^[^=]*=" "0.795,0.195=")
+    look_at(${svg} ${at_last_column})
+
+    # Arrows of a density, beside cells of their own colors: black, or red
+    # when most of theirs are invalid, with their rows in the legend.
+    run_tool(INPUT "${lines}CIEXYZ:0.78/0.2/0.02\nCIEXYZ:0.9/0.105/0\nCIEXYZ:0.78/0.22/0\nCIEXYZ:9/2/0\n" ARGS --plot ${svg})
+    expect_match("outside, said so" "${err}" "2 of 6404 plotted colors lie outside")
+    file(READ ${svg} text)
+    expect_match("a valid one outside, in the legend" "${text}" ">outside the plot, that way<")
+    expect_match("an invalid one outside, in the legend" "${text}" ">mostly invalid, outside<")
+    look_at(${svg} "0.8,0.105,-5=#000000" "0.8,0.185,-5=reddish")
 elseif(CASE STREQUAL "streaming")
     # The answer to the first line comes while the writer still holds the
     # second one back.
