@@ -15,8 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "color_text.h"
 #include "color_view.h"
-#include "output.h"
 #include "plot.h"
 #include "test_support.h"
 

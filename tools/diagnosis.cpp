@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "XYZ_rules.h"
-#include "hex_digits.h"
+#include "hex.h"
 #include "hidden_characters.h"
 #include "output.h"
 #include "scan.h"
@@ -54,7 +54,9 @@ std::string ByteName(const char *at) {
     if (Utf8Sequence(s, s + strnlen(at, 4), &code) != 0 && IsHidden(code)) {
         return HiddenCharacterName(code);
     }
-    return std::string("byte 0x") + kHexDigits[byte >> 4] + kHexDigits[byte & 0xF];
+    char digits[2];
+    PutHexByte(digits, byte);
+    return "byte 0x" + std::string(digits, sizeof digits);
 }
 
 std::string Ordinal(int index) {

@@ -10,8 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "color_view.h"
-#include "hex_digits.h"
+#include "hex.h"
 #include "hidden_characters.h"
 #include "ombel.h"
 #include "scan.h"
@@ -197,18 +196,14 @@ char *PutEscapedCode(char *p, unsigned code) {
         return PutEscapedCode(p, 0xDC00 + (offset & 0x3FF));
     }
     p = PutText(p, "\\u");
-    for (int shift = 12; shift >= 0; shift -= 4) {
-        *p++ = kHexDigits[(code >> shift) & 0xF];
-    }
-    return p;
+    p = PutHexByte(p, static_cast<unsigned char>(code >> 8));
+    return PutHexByte(p, static_cast<unsigned char>(code & 0xFF));
 }
 
 // A byte as "\xNN", which the text column reads back as that byte.
 char *PutEscapedByte(char *p, unsigned char byte) {
     p = PutText(p, "\\x");
-    *p++ = kHexDigits[byte >> 4];
-    *p++ = kHexDigits[byte & 0xF];
-    return p;
+    return PutHexByte(p, byte);
 }
 
 // Whether every byte is printable ASCII other than '"' and '\\', which a JSON
@@ -374,16 +369,6 @@ std::string EscapedText(std::string_view text) {
     return std::string(out.View());
 }
 
-void FormatHex(const Srgb &color, char *text) {
-    const std::uint8_t channels[] = {color.red, color.green, color.blue};
-    text[0] = '#';
-    for (int i = 0; i < 3; ++i) {
-        text[1 + 2 * i] = kHexDigits[channels[i] >> 4];
-        text[2 + 2 * i] = kHexDigits[channels[i] & 0xF];
-    }
-    text[7] = '\0';
-}
-
 char *FormatCoordinate(char *text, double value) {
     const std::chars_format format = std::fabs(value) < 1e15 ? std::chars_format::fixed : std::chars_format::scientific;
     return std::to_chars(text, text + kCoordinateRoom, value, format, 4).ptr;
@@ -509,22 +494,6 @@ char *PutCanonical(char *p, const double values[3]) {
 }
 
 } // namespace
-
-// A swatch: spaces on the color's background.
-void AppendSwatch(Output &out, const Srgb &srgb, bool true_color) {
-    char *p = out.Reserve(64);
-    if (true_color) {
-        p += std::snprintf(p, 64, "\x1b[48;2;%u;%u;%um    \x1b[0m", srgb.red, srgb.green, srgb.blue);
-    } else {
-        // The nearest color of the 6x6x6 cube of 256-color terminals.
-        const auto level = [](unsigned channel) {
-            return channel < 48 ? 0u : channel < 115 ? 1u : (channel - 35) / 40;
-        };
-        const unsigned index = 16 + 36 * level(srgb.red) + 6 * level(srgb.green) + level(srgb.blue);
-        p += std::snprintf(p, 64, "\x1b[48;5;%um    \x1b[0m", index);
-    }
-    out.Commit(p);
-}
 
 void AppendCanonical(Output &out, const double values[3]) {
     out.Append(OmbelCIEXYZColorSpace.prefix);

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // output.h - the tool's output: a growing buffer written in large blocks,
 // numbers as the shortest text that reads back, JSON strings of any bytes,
-// the escaping that keeps a text column on its line, a terminal's color
-// swatch, sRGB in hexadecimal, chromaticity coordinates, XML text for the
-// plot, and the canonical form of a color string.
+// the escaping that keeps a text column on its line, chromaticity
+// coordinates, XML text for the plot, and the canonical form of a color
+// string.
 #ifndef OMBEL_TOOLS_OUTPUT_H
 #define OMBEL_TOOLS_OUTPUT_H
 
@@ -106,11 +106,6 @@ void AppendTextColumn(Output &out, std::string_view text);
 // `text` escaped as AppendTextColumn does, for a message.
 std::string EscapedText(std::string_view text);
 
-struct Srgb;
-
-// "#rrggbb"; `text` holds at least 8 bytes.
-void FormatHex(const Srgb &color, char *text);
-
 // A chromaticity coordinate to four decimals, with '.' in any locale; from
 // 1e15 on in magnitude, where a double holds no four decimals, as a power
 // of ten with four decimals (1.2346e+20). Writes at most kCoordinateRoom bytes
@@ -124,10 +119,6 @@ char *FormatCoordinate(char *text, double value);
 // of UTF-8 and for each character XML does not allow; cut after `most`
 // bytes of `text`, at a character, with U+2026 after it.
 std::string XmlText(std::string_view text, std::size_t most);
-
-// A swatch for a terminal: spaces on the color's background, in 24-bit
-// color or as the nearest color of the 256-color cube.
-void AppendSwatch(Output &out, const Srgb &srgb, bool true_color);
 
 // The most AppendCanonical writes after the prefix: the colon and the three
 // numbers, and a NUL after them that it does not keep.

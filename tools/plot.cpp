@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "color_text.h"
 #include "output.h"
 #include "plot_points.h"
 #include "srgb_gamut.h"

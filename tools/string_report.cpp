@@ -9,6 +9,7 @@
 #include <new>
 #include <string>
 
+#include "color_text.h"
 #include "color_view.h"
 #include "diagnosis.h"
 
