@@ -13,7 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "plot.h"
+#include "plot_point.h"
 
 namespace ombel::tool {
 

@@ -13,7 +13,7 @@
 
 #include "ombel.h"
 #include "output.h"
-#include "plot.h"
+#include "plot_point.h"
 
 namespace ombel::tool {
 
