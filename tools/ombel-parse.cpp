@@ -328,12 +328,7 @@ public:
             input_lines_ += batch.lines;
             memory_exhausted_ = batch.memory_exhausted;
         }
-        batch.out.Clear();
-        batch.notes.Clear();
-        batch.points.clear();
-        batch.all_valid = true;
-        batch.lines = 0;
-        batch.memory_exhausted = false;
+        batch.Clear();
     }
 
     // Takes a batch made of one line or argument while lines go out as soon

@@ -59,6 +59,17 @@ struct Batch {
     // A string could not be reported for want of memory; the batch holds
     // what came before it, and nothing of it.
     bool memory_exhausted = false;
+
+    // Empties the batch for the strings after it; its buffers keep their
+    // room, and the file they are sent to.
+    void Clear() {
+        out.Clear();
+        notes.Clear();
+        points.clear();
+        all_valid = true;
+        lines = 0;
+        memory_exhausted = false;
+    }
 };
 
 // What is kept of a line of standard input longer than the tool holds.
