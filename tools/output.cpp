@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -206,14 +207,19 @@ char *PutEscapedByte(char *p, unsigned char byte) {
     return PutHexByte(p, byte);
 }
 
-// Whether every byte is printable ASCII other than '"' and '\\', which a JSON
-// string holds as they are. Written without early exits, so that an
-// optimizing compiler tests many bytes at a time.
-bool IsPlainJson(std::string_view text) {
+// Whether a writer escapes '"': JSON does, the text column does not.
+enum class Quote : std::uint8_t { kKept, kEscaped };
+
+// Whether every byte is printable ASCII that a writer copies as it is:
+// anything but '\\', and '"' where `quote` says so. Nearly every string is;
+// written without early exits, so that an optimizing compiler tests many
+// bytes at a time.
+bool IsPlainAscii(std::string_view text, Quote quote) {
+    const bool quote_escaped = quote == Quote::kEscaped;
     unsigned char special = 0;
     for (const char c : text) {
         const auto b = static_cast<unsigned char>(c);
-        const bool escaped = b < 0x20 || b >= 0x7F || b == '"' || b == '\\';
+        const bool escaped = b < 0x20 || b >= 0x7F || b == '\\' || (quote_escaped && b == '"');
         special |= static_cast<unsigned char>(escaped);
     }
     return special == 0;
@@ -250,7 +256,7 @@ void InPieces(std::string_view text, Append append) {
 // `text` as a JSON string holds it, without the quotes, from `p`, which has
 // room for six bytes ("\u00XX") for each byte of `text`.
 char *PutJsonCharacters(char *p, std::string_view text) {
-    if (IsPlainJson(text)) {
+    if (IsPlainAscii(text, Quote::kEscaped)) {
         return PutText(p, text);
     }
     const auto *s = reinterpret_cast<const unsigned char *>(text.data());
@@ -287,16 +293,7 @@ char *PutJsonCharacters(char *p, std::string_view text) {
 }
 
 void AppendTextColumnPiece(Output &out, std::string_view text) {
-    // Nearly every string is printable ASCII without a backslash: one test
-    // of all its bytes, written without early exits so that an optimizing
-    // compiler tests many at a time, then one copy.
-    unsigned char escapes = 0;
-    for (const char c : text) {
-        const auto b = static_cast<unsigned char>(c);
-        const bool special = b < 0x20 || b >= 0x7F || b == '\\';
-        escapes |= static_cast<unsigned char>(special);
-    }
-    if (escapes == 0) {
+    if (IsPlainAscii(text, Quote::kKept)) {
         out.Append(text);
         return;
     }
