@@ -374,6 +374,36 @@ std::size_t Occurrences(const std::string &text, const std::string &part) {
 // Every cell holding one color: the squares' sizes come from the log of
 // the counts over the log of the largest, 0 over 0 but for a guard; and
 // each title says "1 color".
+// A long string is cut alike in the summary on standard error and in its
+// marker's title: before a character across the cut, and after a stray byte
+// that continues nothing, which stands alone.
+TEST(Plot, SummaryAndTitleCutAlike) {
+    const std::string head = "CIEXYZ:0/0/0 " + std::string(ombel::tool::kTitleMost - 14, 'x');
+    const struct {
+        std::string across; // bytes kTitleMost - 1 and kTitleMost on
+        std::string summary_kept;
+        std::string title_kept;
+    } cases[] = {
+        {"\xc3\xa9", "", ""},
+        {"\xe2\x82\xac", "", ""},
+        {"\x80\x80", "\\x80", "\xEF\xBF\xBD"},
+    };
+    const std::string ellipsis = "\xE2\x80\xA6";
+    for (const auto &c : cases) {
+        const std::string text = head + c.across + "tail";
+        ombel::tool::Plot plot;
+        ombel::tool::PlotPoint black{0, 0, {}, true, text};
+        black.no_chromaticity = "X + Y + Z is 0";
+        plot.Add(black);
+        plot.Add({0.3, 0.3, {true, true, 10, 20, 30}, true, text});
+        EXPECT_EQ(plot.Summary().substr(0, 13 + head.size() + c.summary_kept.size() + ellipsis.size()),
+                  "ombel-parse: " + head + c.summary_kept + ellipsis)
+            << c.summary_kept;
+        EXPECT_NE(Written(plot).find("<title>" + head + c.title_kept + ellipsis + "</title>"), std::string::npos)
+            << c.title_kept;
+    }
+}
+
 TEST(PlotDensity, OneColorACell) {
     ombel::tool::Plot plot;
     FillOneColorACell(plot);

@@ -445,6 +445,33 @@ TEST(ToolWriters, CoordinatesToFourDecimals) {
     }
 }
 
+// Where text is cut for a number of bytes: never inside a well-formed
+// character, a byte outside UTF-8 standing alone.
+TEST(ToolWriters, Utf8Cut) {
+    const struct {
+        const char *text;
+        std::size_t most;
+        std::size_t cut;
+    } cases[] = {
+        {"abc", 3, 3},                // it fits
+        {"abcd", 3, 3},               // ASCII: at the byte
+        {"a\xc3\xa9", 2, 1},          // two bytes across the cut
+        {"ab\xe2\x82\xac", 3, 2},     // three bytes, one of them before the cut
+        {"ab\xe2\x82\xac", 4, 2},     // three bytes, two of them before the cut
+        {"ab\xe2\x82\xacx", 5, 5},    // after the three bytes
+        {"a\xf0\x9f\x98\x80z", 4, 1}, // four bytes, three of them before the cut
+        {"a\xf0\x9f\x98\x80z", 5, 5}, // after the four bytes
+        {"aa\x80\x80\x80", 3, 3},     // stray continuation bytes: each a byte of its own
+        {"a\xc3z", 2, 2},             // a lead byte that nothing continues
+        {"a\xed\xa0\x80", 2, 2},      // a surrogate's bytes are not UTF-8
+        {"a\xe2\x82", 2, 2},          // a sequence the text ends inside
+        {"\xc3\xa9", 0, 0},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(ombel::tool::Utf8Cut(c.text, c.most), c.cut) << TextColumn(c.text) << " at " << c.most;
+    }
+}
+
 TEST(ToolWriters, XmlText) {
     const std::pair<std::string, std::string> cases[] = {
         {"CIEXYZ:0.25/0.5/0.75", "CIEXYZ:0.25/0.5/0.75"},

@@ -179,6 +179,24 @@ std::size_t Utf8Sequence(const unsigned char *s, const unsigned char *end, unsig
     return length;
 }
 
+std::size_t Utf8Cut(std::string_view text, std::size_t most) {
+    if (text.size() <= most) {
+        return text.size();
+    }
+    const auto *const s = reinterpret_cast<const unsigned char *>(text.data());
+    // Only a sequence that starts in the three bytes before the cut can
+    // cross it, and it starts at the last of them that continues none.
+    for (std::size_t back = 1; back <= 3 && back <= most; ++back) {
+        const std::size_t start = most - back;
+        if ((s[start] & 0xC0u) != 0x80u) {
+            unsigned code = 0;
+            const std::size_t length = Utf8Sequence(s + start, s + text.size(), &code);
+            return start + length > most ? start : most;
+        }
+    }
+    return most;
+}
+
 namespace {
 
 // The C1 controls, U+0080 to U+009F: terminals act on them as they do on
@@ -229,25 +247,12 @@ bool IsPlainAscii(std::string_view text, Quote quote) {
 // on as it grows never holds all of a long text's escapes.
 constexpr std::size_t kPiece = 1 << 16;
 
-bool ContinuesUtf8(char c) { return (static_cast<unsigned char>(c) & 0xC0u) == 0x80u; }
-
-// The first place from `at` (at least 3) on where `text` can be cut with no
-// well-formed UTF-8 sequence across the cut: before a byte that continues
-// none, or after three bytes that continue one, as many as a sequence has.
-// Escaping the pieces one after the other writes what escaping the whole
-// writes.
-std::size_t CutAt(std::string_view text, std::size_t at) {
-    while (at < text.size() && ContinuesUtf8(text[at]) &&
-           !(ContinuesUtf8(text[at - 1]) && ContinuesUtf8(text[at - 2]) && ContinuesUtf8(text[at - 3]))) {
-        ++at;
-    }
-    return at;
-}
-
+// Cut at characters, the pieces escaped one after the other write what the
+// whole escaped at once writes.
 template <typename Append>
 void InPieces(std::string_view text, Append append) {
     while (!text.empty()) {
-        const std::size_t cut = text.size() <= kPiece ? text.size() : CutAt(text, kPiece);
+        const std::size_t cut = Utf8Cut(text, kPiece);
         append(text.substr(0, cut));
         text.remove_prefix(cut);
     }
@@ -385,14 +390,11 @@ std::string XmlText(std::string_view text, std::size_t most) {
     static const char kReplacement[] = "\xEF\xBF\xBD";
     const auto *s = reinterpret_cast<const unsigned char *>(text.data());
     const auto *const end = s + text.size();
-    const auto *const stop = s + std::min(most, text.size());
+    const auto *const stop = s + Utf8Cut(text, most);
     std::string xml;
     while (s < stop) {
         unsigned code = 0;
         const std::size_t length = Utf8Sequence(s, end, &code);
-        if (length != 0 && s + length > stop) {
-            break; // a character that the cut would split
-        }
         if (length == 0 || !AllowedInXml(code)) {
             xml += kReplacement;
             s += length == 0 ? 1 : length;

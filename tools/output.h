@@ -90,6 +90,12 @@ char *PutJsonNumber(char *p, double value);
 // none.
 std::size_t Utf8Sequence(const unsigned char *s, const unsigned char *end, unsigned *code_point);
 
+// How much of `text` to keep for at most `most` bytes without splitting a
+// character: all of it when it fits; else `most`, or less to keep out a
+// well-formed UTF-8 sequence that the cut would split. A byte outside UTF-8
+// is a character of its own. Every writer cuts text so.
+std::size_t Utf8Cut(std::string_view text, std::size_t most);
+
 // A quoted JSON string of any bytes; bytes that are not UTF-8 become U+FFFD,
 // the control characters (C0, DEL and C1) \u00XX, and the hidden characters
 // (hidden_characters.h) \uXXXX, past U+FFFF as two surrogates.
@@ -116,8 +122,8 @@ char *FormatCoordinate(char *text, double value);
 // `text` as the content of an XML element: '&', '<' and '>' escaped, tab,
 // newline and carriage return as character references, a hidden character
 // as the visible text "<U+200B>", and U+FFFD for each byte that is not part
-// of UTF-8 and for each character XML does not allow; cut after `most`
-// bytes of `text`, at a character, with U+2026 after it.
+// of UTF-8 and for each character XML does not allow; cut as Utf8Cut cuts
+// it for `most` bytes, with U+2026 after a cut.
 std::string XmlText(std::string_view text, std::size_t most);
 
 // The most AppendCanonical writes after the prefix: the colon and the three

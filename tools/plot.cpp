@@ -612,16 +612,11 @@ namespace {
 // A string quoted in a summary line, cut as a title is, so that a huge line
 // does not flood standard error.
 void AppendQuoted(Output &lines, std::string_view text) {
-    if (text.size() <= kTitleMost) {
-        AppendTextColumn(lines, text);
-        return;
-    }
-    std::size_t cut = kTitleMost;
-    while (cut > kTitleMost - 3 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) {
-        --cut; // not inside a UTF-8 sequence
-    }
+    const std::size_t cut = Utf8Cut(text, kTitleMost);
     AppendTextColumn(lines, text.substr(0, cut));
-    lines.Append("\xE2\x80\xA6");
+    if (cut != text.size()) {
+        lines.Append("\xE2\x80\xA6");
+    }
 }
 
 } // namespace
