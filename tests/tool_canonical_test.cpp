@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "canonical.h"
 #include "diagnosis.h"
 #include "number_cases.h"
 #include "output.h"

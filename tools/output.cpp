@@ -13,8 +13,6 @@
 
 #include "hex.h"
 #include "hidden_characters.h"
-#include "ombel.h"
-#include "scan.h"
 
 namespace ombel::tool {
 
@@ -133,6 +131,20 @@ char *PutNumber(char *p, double value) {
     p = PutText(p, digits.others.substr(0, magnitude));
     *p++ = '.';
     return PutText(p, digits.others.substr(magnitude));
+}
+
+char *PutWithoutDecimalSign(char *p, double value) {
+    char text[kNumberRoom];
+    const char *const end = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific).ptr;
+    ShortestDigits digits{};
+    ReadScientific(text, end, &digits); // a finite value has digits
+    if (digits.negative) {
+        *p++ = '-';
+    }
+    *p++ = digits.first;
+    p = PutText(p, digits.others);
+    *p++ = 'e';
+    return std::to_chars(p, p + kNumberRoom, digits.exponent - static_cast<int>(digits.others.size())).ptr;
 }
 
 char *PutJsonNumber(char *p, double value) {
@@ -441,69 +453,6 @@ std::string XmlText(std::string_view text, std::size_t most) {
         xml += "\xE2\x80\xA6";
     }
     return xml;
-}
-
-namespace {
-
-// `value` without a decimal sign: its shortest digits as a whole number,
-// then the exponent that puts the sign back (0.75 becomes "75e-2").
-char *PutWithoutDecimalSign(char *p, double value) {
-    char text[kNumberRoom];
-    const char *const end = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific).ptr;
-    ShortestDigits digits{};
-    ReadScientific(text, end, &digits); // a number that has a decimal sign has digits
-    if (digits.negative) {
-        *p++ = '-';
-    }
-    *p++ = digits.first;
-    p = PutText(p, digits.others);
-    *p++ = 'e';
-    return std::to_chars(p, p + kNumberRoom, digits.exponent - static_cast<int>(digits.others.size())).ptr;
-}
-
-// Whether the scanner, where the decimal sign is ',', reads the whole of
-// the number written from `number` to `end`, before a '/' or a NUL.
-bool ReadsWholeWithComma(const char *number, const char *end) {
-    static constexpr platform::Radix kComma = {",", 1};
-    double value = 0;
-    return platform::ScanNumber(number, kComma, &value) == end;
-}
-
-// The shortest text of each number, with '.', as it reads back under a
-// locale whose decimal sign is '.' and under one whose sign is ','. There,
-// when the scanner stops short in the first or the second number, the
-// scan fails and the parse reads the copy with '.' and ',' exchanged,
-// where every number is read whole. When both read whole, the scan goes on
-// to the third and the parse keeps what it read of it: such a third number,
-// read short, is written without a decimal sign instead.
-char *PutCanonical(char *p, const double values[3]) {
-    bool first_two_whole = true;
-    for (int i = 0; i < 3; ++i) {
-        *p++ = i == 0 ? ':' : '/';
-        char *const number = p;
-        p = PutNumber(p, values[i]);
-        *p = '\0'; // where the scanner stops at the latest, for the third number
-        if (i < 2) {
-            first_two_whole = first_two_whole && ReadsWholeWithComma(number, p);
-        } else if (first_two_whole && !ReadsWholeWithComma(number, p)) {
-            p = PutWithoutDecimalSign(number, values[i]);
-        }
-    }
-    return p;
-}
-
-} // namespace
-
-void AppendCanonical(Output &out, const double values[3]) {
-    out.Append(OmbelCIEXYZColorSpace.prefix);
-    out.Commit(PutCanonical(out.Reserve(kCanonicalRoom), values));
-}
-
-std::string CanonicalString(double X, double Y, double Z) {
-    const double values[3] = {X, Y, Z};
-    char numbers[kCanonicalRoom];
-    const char *const end = PutCanonical(numbers, values);
-    return OmbelCIEXYZColorSpace.prefix + std::string(numbers, static_cast<std::size_t>(end - numbers));
 }
 
 } // namespace ombel::tool

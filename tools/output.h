@@ -2,8 +2,7 @@
 // output.h - the tool's output: a growing buffer written in large blocks,
 // numbers as the shortest text that reads back, JSON strings of any bytes,
 // the escaping that keeps a text column on its line, chromaticity
-// coordinates, XML text for the plot, and the canonical form of a color
-// string.
+// coordinates, and XML text for the plot.
 #ifndef OMBEL_TOOLS_OUTPUT_H
 #define OMBEL_TOOLS_OUTPUT_H
 
@@ -81,6 +80,10 @@ inline char *PutText(char *p, std::string_view text) {
 // text and JSON columns and the canonical form all write numbers so.
 char *PutNumber(char *p, double value);
 
+// `value`, finite, without a decimal sign: its shortest digits as a whole
+// number, then the exponent that puts the sign back (0.75 becomes "75e-2").
+char *PutWithoutDecimalSign(char *p, double value);
+
 // JSON has no token for the non-finite values; they become the strings
 // "NaN", "Infinity" and "-Infinity".
 char *PutJsonNumber(char *p, double value);
@@ -125,18 +128,6 @@ char *FormatCoordinate(char *text, double value);
 // of UTF-8 and for each character XML does not allow; cut as Utf8Cut cuts
 // it for `most` bytes, with U+2026 after a cut.
 std::string XmlText(std::string_view text, std::size_t most);
-
-// The most AppendCanonical writes after the prefix: the colon and the three
-// numbers, and a NUL after them that it does not keep.
-constexpr std::size_t kCanonicalRoom = 3 * (kNumberRoom + 1) + 1;
-
-// The prefix, then ':' and the numbers as CanonicalString writes them.
-void AppendCanonical(Output &out, const double values[3]);
-
-// The string as it should be stored: the prefix, then X, Y and Z each as
-// the shortest text that reads back as the same double, with '.' as the
-// decimal sign.
-std::string CanonicalString(double X, double Y, double Z);
 
 } // namespace ombel::tool
 

@@ -9,6 +9,7 @@
 #include <new>
 #include <string>
 
+#include "canonical.h"
 #include "color_text.h"
 #include "color_view.h"
 #include "diagnosis.h"
