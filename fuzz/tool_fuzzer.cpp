@@ -37,8 +37,8 @@
 #include "diagnosis.h"
 #include "fuzz_support.h"
 #include "hidden_characters.h"
+#include "parallel_report.h"
 #include "plot.h"
-#include "report.h"
 #include "scan.h"
 
 namespace {
@@ -71,7 +71,7 @@ std::vector<std::string> InputLines(const std::uint8_t *data, std::size_t size, 
 ombel::tool::Batch ReportAll(const ombel::tool::ReportOptions &options, const std::uint8_t *data, std::size_t size) {
     std::vector<char> buffer(data, data + size);
     buffer.push_back('\0'); // the reader keeps a byte free after a chunk
-    const ombel::tool::Reporter reporter(options);
+    const ombel::tool::StringReporter reporter(options);
     ombel::tool::Batch batch;
     char *const end = buffer.data() + size;
     for (char *line = buffer.data(); line < end;) {

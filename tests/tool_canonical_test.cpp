@@ -17,7 +17,6 @@
 #include "diagnosis.h"
 #include "number_cases.h"
 #include "output.h"
-#include "report.h"
 #include "test_support.h"
 
 namespace {

@@ -14,7 +14,7 @@
 
 #include "hidden_characters.h"
 #include "output.h"
-#include "report.h"
+#include "parallel_report.h"
 #include "test_support.h"
 
 namespace {
@@ -228,7 +228,7 @@ TEST(ToolWriters, SentOutputHoldsAPiece) {
 std::string ReportInput(const std::string &input, bool json = false) {
     ombel::tool::ReportOptions options;
     options.json = json;
-    const ombel::tool::Reporter reporter(options);
+    const ombel::tool::StringReporter reporter(options);
     ombel::tool::Batch batch;
     std::string buffer = input + '\0'; // the reader keeps a byte free after a chunk
     char *const end = buffer.data() + input.size();

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "report.h"
+#include "input_reader.h"
 #include "test_support.h"
 
 namespace {

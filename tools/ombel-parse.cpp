@@ -22,17 +22,18 @@
 #include <thread>
 #include <vector>
 
+#include "input_reader.h"
 #include "locale_setup.h"
 #include "ombel.h"
+#include "parallel_report.h"
 #include "plot.h"
-#include "report.h"
 
 namespace {
 
 using ombel::tool::Batch;
 using ombel::tool::EscapedText;
 using ombel::tool::NulTerminated;
-using ombel::tool::Reporter;
+using ombel::tool::StringReporter;
 
 constexpr int kExitAllValid = 0;
 constexpr int kExitSomeInvalid = 1;
@@ -382,8 +383,8 @@ bool NextChunk(ombel::tool::ChunkReader &reader, ombel::tool::Chunk *chunk, Sink
 
 // Reports standard input, chunk by chunk as it arrives; false when it
 // cannot be read, after saying why.
-bool ReportStandardInput(const Reporter &reporter, unsigned threads, std::size_t max_line_length, bool line_at_once,
-                         Sink &sink) {
+bool ReportStandardInput(const StringReporter &reporter, unsigned threads, std::size_t max_line_length,
+                         bool line_at_once, Sink &sink) {
     ombel::tool::ChunkReader reader(STDIN_FILENO, max_line_length);
     ombel::tool::ParallelReporter parallel(reporter, threads);
     parallel.SendFirstPartTo(stdout, stderr);
@@ -449,7 +450,7 @@ int Run(int argc, char **argv) {
     report.color = options.show && UsesColor(options.color);
     report.true_color = TakesTrueColor();
     report.plot = plot != nullptr;
-    const Reporter reporter(report);
+    const StringReporter reporter(report);
 
     // On a terminal every line goes out as soon as it is made, which one
     // thread does faster than a terminal shows it.

@@ -45,7 +45,7 @@ void AppendIgnoredJson(Output &out, std::string_view line, const IgnoredText &ig
 } // namespace
 
 // One string's parse and all that follows from it.
-struct Reporter::Parse {
+struct StringReporter::Parse {
     explicit Parse(NulTerminated input) : text(input.view()), line(input.line()) {}
     Parse(std::string_view text_read, std::string_view line_shown) : text(text_read), line(line_shown) {}
 
@@ -61,7 +61,7 @@ struct Reporter::Parse {
 };
 
 template <typename MakeParse>
-void Reporter::Add(MakeParse make_parse, Batch &batch) const {
+void StringReporter::Add(MakeParse make_parse, Batch &batch) const {
     const std::size_t out_size = batch.out.View().size();
     const std::size_t notes_size = batch.notes.View().size();
     try {
@@ -73,11 +73,11 @@ void Reporter::Add(MakeParse make_parse, Batch &batch) const {
     }
 }
 
-void Reporter::Report(NulTerminated text, Batch &batch) const {
+void StringReporter::Report(NulTerminated text, Batch &batch) const {
     Add([this, text] { return ParseString(text); }, batch);
 }
 
-void Reporter::ReportTooLong(const TooLongLine &line, Batch &batch) const {
+void StringReporter::ReportTooLong(const TooLongLine &line, Batch &batch) const {
     Add(
         [&line] {
             Parse parse(line.kept, line.kept);
@@ -95,7 +95,7 @@ void Reporter::ReportTooLong(const TooLongLine &line, Batch &batch) const {
         batch);
 }
 
-Reporter::Parse Reporter::ParseString(NulTerminated text) const {
+StringReporter::Parse StringReporter::ParseString(NulTerminated text) const {
     Parse parse(text);
     parse.trace = TraceParse(text.c_str());
     parse.ignored.offset = parse.line.size();
@@ -116,7 +116,7 @@ Reporter::Parse Reporter::ParseString(NulTerminated text) const {
     return parse;
 }
 
-void Reporter::AddParse(const Parse &parse, Batch &batch) const {
+void StringReporter::AddParse(const Parse &parse, Batch &batch) const {
     if (!options_.lines) {
         // Standard output carries the plot, or nothing (--quiet).
     } else if (options_.json) {
@@ -144,7 +144,7 @@ void Reporter::AddParse(const Parse &parse, Batch &batch) const {
     batch.all_valid = batch.all_valid && parse.valid();
 }
 
-void Reporter::PrintText(Output &out, const Parse &parse) const {
+void StringReporter::PrintText(Output &out, const Parse &parse) const {
     const ParseTrace &trace = parse.trace;
     AppendTextColumn(out, parse.line);
     char *p = out.Reserve(16 + 3 * (kNumberRoom + 1) + 3 * (kNumberRoom + 1));
@@ -188,7 +188,7 @@ void Reporter::PrintText(Output &out, const Parse &parse) const {
     out.Append('\n');
 }
 
-void Reporter::PrintJson(Output &out, const Parse &parse) const {
+void StringReporter::PrintJson(Output &out, const Parse &parse) const {
     const ParseTrace &trace = parse.trace;
     out.Append("{\"input\":");
     AppendJsonString(out, parse.line);
@@ -249,7 +249,7 @@ void Reporter::PrintJson(Output &out, const Parse &parse) const {
     out.Append("}\n");
 }
 
-void Reporter::AddToPlot(Batch &batch, const Parse &parse) const {
+void StringReporter::AddToPlot(Batch &batch, const Parse &parse) const {
     batch.points.push_back({parse.chromaticity.x, parse.chromaticity.y, parse.srgb, parse.valid(),
                             std::string(parse.text.substr(0, kTitleMost + 3))});
     batch.points.back().no_chromaticity = parse.chromaticity.why_undefined;

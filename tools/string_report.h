@@ -80,9 +80,9 @@ struct TooLongLine {
     std::uint64_t limit = 0;  // the most a line may have
 };
 
-class Reporter {
+class StringReporter {
 public:
-    explicit Reporter(const ReportOptions &options) : options_(options) {}
+    explicit StringReporter(const ReportOptions &options) : options_(options) {}
 
     // Parses one string and adds what it gives to the batch, or, when
     // memory runs out, nothing but batch.memory_exhausted. Safe to call from

@@ -1,21 +1,16 @@
 // SPDX-License-Identifier: MIT
-// report.h - ombel-parse's input reported line by line: standard input (or
-// any file descriptor) in chunks of whole lines, large ones while input
-// streams in and whatever has arrived as soon as more would mean waiting,
-// so that output follows a slow writer, and a line longer than a limit
-// not held but its first bytes; each line cut from its chunk; and a
-// chunk's lines reported on several threads, in input order.
-#ifndef OMBEL_TOOLS_REPORT_H
-#define OMBEL_TOOLS_REPORT_H
+// input_reader.h - ombel-parse's standard input (or any file descriptor) in
+// chunks of whole lines, large ones while input streams in and whatever has
+// arrived as soon as more would mean waiting, so that output follows a slow
+// writer, and a line longer than a limit not held but its first bytes; and
+// where each line of a chunk ends.
+#ifndef OMBEL_TOOLS_INPUT_READER_H
+#define OMBEL_TOOLS_INPUT_READER_H
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <vector>
-
-#include "string_report.h"
 
 namespace ombel::tool {
 
@@ -36,6 +31,15 @@ struct Chunk {
     // before it.
     std::uint64_t line_length = 0;
 };
+
+// A line as the tool reads it: up to its newline, without a carriage return
+// before the newline, or up to `end` for a last line without one.
+struct LineBounds {
+    char *end;  // past its last byte
+    char *next; // where the next line starts
+};
+
+LineBounds FindLine(char *line, char *end);
 
 class ChunkReader {
 public:
@@ -92,56 +96,6 @@ private:
     std::size_t taken_ = 0;
     bool at_end_ = false;
     int error_ = 0;
-};
-
-// Reports the line that starts at `line`, before `end`: without its newline
-// or a carriage return before the newline, and up to a NUL byte in it, as a
-// C caller would hand the string over. The line is NUL-terminated in place,
-// on its newline or, for a last line without one, on the byte at `end`.
-// Returns where the next line starts, or `end` once memory ran out.
-char *ReportLine(const Reporter &reporter, char *line, char *end, Batch &batch);
-
-// Parsing and formatting cost far more than reading and writing, so each
-// chunk is split at line boundaries among threads, and their batches are
-// handed on in order.
-class ParallelReporter {
-public:
-    ParallelReporter(const Reporter &reporter, unsigned threads) : reporter_(reporter), batches_(threads) {}
-
-    void ReportChunk(char *begin, char *end);
-
-    // The first part's batch, which nothing waits before, goes out to `out`
-    // and `notes` whenever it would grow: a long line's output is not held
-    // in full.
-    void SendFirstPartTo(std::FILE *out, std::FILE *notes) {
-        batches_[0].out.SendTo(out);
-        batches_[0].notes.SendTo(notes);
-    }
-
-    // Hands each batch to `take`, in input order.
-    template <typename Take>
-    void Drain(Take take) {
-        for (Batch &batch : batches_) {
-            take(batch);
-        }
-    }
-
-    // Reports the chunk on this thread, one line a batch, and hands each
-    // batch to `take` as soon as it is made, while `take` returns true: for
-    // output that must follow the input line by line.
-    template <typename Take>
-    void ReportLineByLine(char *begin, char *end, Take take) {
-        for (char *line = begin; line < end;) {
-            line = ReportLine(reporter_, line, end, batches_[0]);
-            if (!take(batches_[0])) {
-                return;
-            }
-        }
-    }
-
-private:
-    const Reporter &reporter_;
-    std::vector<Batch> batches_;
 };
 
 } // namespace ombel::tool

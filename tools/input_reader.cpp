@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: MIT
-// report.cpp - standard input in chunks of whole lines, read until a chunk
-// is full or until the input pauses with at least one whole line in hand;
-// each line cut as a C caller would hand the string over; and a chunk split
-// among threads.
-#include "report.h"
+// input_reader.cpp - standard input in chunks of whole lines, read until a
+// chunk is full or until the input pauses with at least one whole line in
+// hand.
+#include "input_reader.h"
 
 #include <poll.h>
 #include <string.h> // memrchr
@@ -13,19 +12,8 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
-#include <system_error>
-#include <thread>
 
 namespace ombel::tool {
-
-namespace {
-
-// A line as the tool reads it: up to its newline, without a carriage return
-// before the newline, or up to `end` for a last line without one.
-struct LineBounds {
-    char *end;  // past its last byte
-    char *next; // where the next line starts
-};
 
 LineBounds FindLine(char *line, char *end) {
     char *const newline = static_cast<char *>(std::memchr(line, '\n', static_cast<std::size_t>(end - line)));
@@ -35,8 +23,6 @@ LineBounds FindLine(char *line, char *end) {
     const bool carriage_return = newline != line && newline[-1] == '\r';
     return {carriage_return ? newline - 1 : newline, newline + 1};
 }
-
-} // namespace
 
 ChunkReader::ChunkReader(int fd, std::size_t max_line) : fd_(fd), max_line_(max_line) { Resize(kMostChunk); }
 
@@ -181,61 +167,6 @@ bool ChunkReader::InputWaiting() const {
     // A failed poll says nothing; reading on is what the reader did before
     // it looked.
     return poll(&input, 1, 0) != 0;
-}
-
-char *ReportLine(const Reporter &reporter, char *line, char *end, Batch &batch) {
-    const LineBounds bounds = FindLine(line, end);
-    *bounds.end = '\0';
-    reporter.Report(NulTerminated(line, static_cast<std::size_t>(bounds.end - line)), batch);
-    if (batch.memory_exhausted) {
-        return end;
-    }
-    ++batch.lines;
-    return bounds.next;
-}
-
-namespace {
-
-void ReportLines(const Reporter &reporter, char *begin, char *end, Batch &batch) {
-    for (char *line = begin; line < end;) {
-        line = ReportLine(reporter, line, end, batch);
-    }
-}
-
-// Where the line after `target` starts, or end.
-char *NextLineStart(char *target, char *end) {
-    char *const newline = static_cast<char *>(std::memchr(target, '\n', static_cast<std::size_t>(end - target)));
-    return newline != nullptr ? newline + 1 : end;
-}
-
-} // namespace
-
-void ParallelReporter::ReportChunk(char *begin, char *end) {
-    // A part of less than 64 KiB is not worth a thread.
-    const std::size_t parts = std::min(batches_.size(), 1 + static_cast<std::size_t>(end - begin) / (64 << 10));
-    std::vector<char *> starts(parts + 1, end);
-    starts[0] = begin;
-    for (std::size_t i = 1; i < parts; ++i) {
-        const std::size_t offset = static_cast<std::size_t>(end - begin) * i / parts;
-        starts[i] = std::max(starts[i - 1], NextLineStart(begin + offset, end));
-    }
-    std::vector<std::thread> helpers;
-    helpers.reserve(parts);
-    for (std::size_t i = 1; i < parts; ++i) {
-        if (starts[i] == starts[i + 1]) {
-            continue;
-        }
-        try {
-            helpers.emplace_back([this, &starts, i] { ReportLines(reporter_, starts[i], starts[i + 1], batches_[i]); });
-        } catch (const std::system_error &) {
-            // No thread to be had (short of memory, say): this one does it.
-            ReportLines(reporter_, starts[i], starts[i + 1], batches_[i]);
-        }
-    }
-    ReportLines(reporter_, starts[0], starts[1], batches_[0]);
-    for (std::thread &helper : helpers) {
-        helper.join();
-    }
 }
 
 } // namespace ombel::tool

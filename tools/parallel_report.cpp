@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: MIT
+// parallel_report.cpp - each line of a chunk reported as the string a C
+// caller would hand over, and a chunk split among threads.
+#include "parallel_report.h"
+
+#include <algorithm>
+#include <cstring>
+#include <system_error>
+#include <thread>
+
+#include "input_reader.h"
+
+namespace ombel::tool {
+
+char *ReportLine(const StringReporter &reporter, char *line, char *end, Batch &batch) {
+    const LineBounds bounds = FindLine(line, end);
+    *bounds.end = '\0';
+    reporter.Report(NulTerminated(line, static_cast<std::size_t>(bounds.end - line)), batch);
+    if (batch.memory_exhausted) {
+        return end;
+    }
+    ++batch.lines;
+    return bounds.next;
+}
+
+namespace {
+
+void ReportLines(const StringReporter &reporter, char *begin, char *end, Batch &batch) {
+    for (char *line = begin; line < end;) {
+        line = ReportLine(reporter, line, end, batch);
+    }
+}
+
+// Where the line after `target` starts, or end.
+char *NextLineStart(char *target, char *end) {
+    char *const newline = static_cast<char *>(std::memchr(target, '\n', static_cast<std::size_t>(end - target)));
+    return newline != nullptr ? newline + 1 : end;
+}
+
+} // namespace
+
+void ParallelReporter::ReportChunk(char *begin, char *end) {
+    // A part of less than 64 KiB is not worth a thread.
+    const std::size_t parts = std::min(batches_.size(), 1 + static_cast<std::size_t>(end - begin) / (64 << 10));
+    std::vector<char *> starts(parts + 1, end);
+    starts[0] = begin;
+    for (std::size_t i = 1; i < parts; ++i) {
+        const std::size_t offset = static_cast<std::size_t>(end - begin) * i / parts;
+        starts[i] = std::max(starts[i - 1], NextLineStart(begin + offset, end));
+    }
+    std::vector<std::thread> helpers;
+    helpers.reserve(parts);
+    for (std::size_t i = 1; i < parts; ++i) {
+        if (starts[i] == starts[i + 1]) {
+            continue;
+        }
+        try {
+            helpers.emplace_back([this, &starts, i] { ReportLines(reporter_, starts[i], starts[i + 1], batches_[i]); });
+        } catch (const std::system_error &) {
+            // No thread to be had (short of memory, say): this one does it.
+            ReportLines(reporter_, starts[i], starts[i + 1], batches_[i]);
+        }
+    }
+    ReportLines(reporter_, starts[0], starts[1], batches_[0]);
+    for (std::thread &helper : helpers) {
+        helper.join();
+    }
+}
+
+} // namespace ombel::tool

@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: MIT
+// parallel_report.h - ombel-parse's input reported line by line: each line
+// cut from its chunk as a C caller would hand the string over, and a
+// chunk's lines reported on several threads, in input order.
+#ifndef OMBEL_TOOLS_PARALLEL_REPORT_H
+#define OMBEL_TOOLS_PARALLEL_REPORT_H
+
+#include <cstdio>
+#include <vector>
+
+#include "string_report.h"
+
+namespace ombel::tool {
+
+// Reports the line that starts at `line`, before `end`: without its newline
+// or a carriage return before the newline, and up to a NUL byte in it, as a
+// C caller would hand the string over. The line is NUL-terminated in place,
+// on its newline or, for a last line without one, on the byte at `end`.
+// Returns where the next line starts, or `end` once memory ran out.
+char *ReportLine(const StringReporter &reporter, char *line, char *end, Batch &batch);
+
+// Parsing and formatting cost far more than reading and writing, so each
+// chunk is split at line boundaries among threads, and their batches are
+// handed on in order.
+class ParallelReporter {
+public:
+    ParallelReporter(const StringReporter &reporter, unsigned threads) : reporter_(reporter), batches_(threads) {}
+
+    void ReportChunk(char *begin, char *end);
+
+    // The first part's batch, which nothing waits before, goes out to `out`
+    // and `notes` whenever it would grow: a long line's output is not held
+    // in full.
+    void SendFirstPartTo(std::FILE *out, std::FILE *notes) {
+        batches_[0].out.SendTo(out);
+        batches_[0].notes.SendTo(notes);
+    }
+
+    // Hands each batch to `take`, in input order.
+    template <typename Take>
+    void Drain(Take take) {
+        for (Batch &batch : batches_) {
+            take(batch);
+        }
+    }
+
+    // Reports the chunk on this thread, one line a batch, and hands each
+    // batch to `take` as soon as it is made, while `take` returns true: for
+    // output that must follow the input line by line.
+    template <typename Take>
+    void ReportLineByLine(char *begin, char *end, Take take) {
+        for (char *line = begin; line < end;) {
+            line = ReportLine(reporter_, line, end, batches_[0]);
+            if (!take(batches_[0])) {
+                return;
+            }
+        }
+    }
+
+private:
+    const StringReporter &reporter_;
+    std::vector<Batch> batches_;
+};
+
+} // namespace ombel::tool
+
+#endif
