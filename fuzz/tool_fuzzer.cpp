@@ -38,6 +38,7 @@
 #include "fuzz_support.h"
 #include "hidden_characters.h"
 #include "parallel_report.h"
+#include "parse_trace.h"
 #include "plot.h"
 #include "scan.h"
 

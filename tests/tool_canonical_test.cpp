@@ -17,6 +17,7 @@
 #include "diagnosis.h"
 #include "number_cases.h"
 #include "output.h"
+#include "parse_trace.h"
 #include "test_support.h"
 
 namespace {

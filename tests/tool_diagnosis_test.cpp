@@ -5,6 +5,7 @@
 #include <string>
 
 #include "diagnosis.h"
+#include "parse_trace.h"
 #include "test_support.h"
 
 namespace {

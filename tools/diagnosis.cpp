@@ -254,13 +254,4 @@ IgnoredText FindIgnoredText(const char *spec, std::size_t length, const ParseTra
     return ignored;
 }
 
-ParseTrace TraceParse(const char *spec) {
-    ParseTrace parsed;
-    parsed.result = xyz::ParseWithTrace(spec, &parsed.color, &parsed.walk);
-    for (int i = 0; i < 3; ++i) {
-        parsed.written[i] = parsed.walk.WrittenBy(i) != xyz::Scan::kNone;
-    }
-    return parsed;
-}
-
 } // namespace ombel::tool

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
-// diagnosis.h - what a parse did to a record, and why a color string failed,
-// told in words.
+// diagnosis.h - why a color string failed, and what a valid one's parse
+// ignored, told in words.
 //
-// The verdict and the walk are the module's own: its traced parse tells
-// where each part of the string stopped; this only puts that into words.
+// The verdict and the walk are the module's own: its traced parse
+// (parse_trace.h) tells where each part of the string stopped; this only
+// puts that into words.
 #ifndef OMBEL_TOOLS_DIAGNOSIS_H
 #define OMBEL_TOOLS_DIAGNOSIS_H
 
@@ -11,8 +12,7 @@
 #include <cstdint>
 #include <string>
 
-#include "XYZ_trace.h"
-#include "ombel.h"
+#include "parse_trace.h"
 
 namespace ombel::tool {
 
@@ -42,21 +42,6 @@ struct Diagnosis {
 
     static constexpr std::ptrdiff_t kNoOffset = -1;
 };
-
-// What one parse did: the verdict, the record, which members it wrote, and
-// the module's account of its walk.
-struct ParseTrace {
-    int result = OMBEL_FAILURE;
-    OmbelColor color{};
-    bool written[3] = {true, true, true};
-    xyz::Trace walk;
-    // All three numbers read, and so format and aux written.
-    bool all_read() const { return walk.numbers != xyz::Scan::kNone; }
-};
-
-// Parses `spec` once with the module's traced parse, which gives the
-// descriptor's result and record.
-ParseTrace TraceParse(const char *spec);
 
 // Explains the parse of `spec` that `parse` traced and that returned
 // OMBEL_FAILURE, under the calling thread's numeric locale, which must be

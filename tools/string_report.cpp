@@ -13,6 +13,7 @@
 #include "color_text.h"
 #include "color_view.h"
 #include "diagnosis.h"
+#include "parse_trace.h"
 
 namespace ombel::tool {
 namespace {
