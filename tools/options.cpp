@@ -1,0 +1,259 @@
+// SPDX-License-Identifier: MIT
+// options.cpp - the usage text, the long options, and the arguments read
+// with getopt_long, whose own messages would quote them raw: the tool says
+// what is wrong, with the argument escaped.
+#include "options.h"
+
+#include <getopt.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <thread>
+
+#include "ombel.h"
+#include "output.h"
+
+namespace ombel::tool {
+namespace {
+
+// The largest --max-line-length: the reader adds to the limit without
+// overflow.
+constexpr std::size_t kMostMaxLineLength = std::numeric_limits<std::size_t>::max() / 2;
+
+const char kUsage[] =
+    "usage: ombel-parse [-j|--json] [-s|--show] [--color[=WHEN]] [-c|--canonical]\n"
+    "                   [-q|--quiet] [-p|--plot FILE.svg] [-l|--locale NAME]\n"
+    "                   [-t|--threads N] [--max-line-length=BYTES] [--] [COLOR...]\n"
+    "\n"
+    "Parses each CIE XYZ color string (PREFIX:X/Y/Z) and prints one line for\n"
+    "it: the string, its verdict (valid or invalid), X, Y and Z ('-' for a\n"
+    "member the parse left untouched) and, last, why it is invalid or what a\n"
+    "valid one had after its third number. With no COLOR, or for a COLOR '-',\n"
+    "reads one string per line from standard input.\n"
+    "\n"
+    "  -j, --json           print one JSON object per line (JSON Lines)\n"
+    "  -s, --show           add the chromaticity x, y and the sRGB value (a '!'\n"
+    "                       after it: outside the sRGB gamut, clipped), and a\n"
+    "                       swatch when color is on\n"
+    "      --color[=WHEN]   swatches in color: auto (the default: on a terminal,\n"
+    "                       unless NO_COLOR is set), always (--color alone) or\n"
+    "                       never\n"
+    "  -c, --canonical      print each string whose numbers were read as it\n"
+    "                       should be stored: the prefix, then X/Y/Z as the\n"
+    "                       shortest numbers that read back, with '.'; the\n"
+    "                       reasons of invalid strings go to standard error\n"
+    "                       (with --json: a \"canonical\" member)\n"
+    "  -q, --quiet          print nothing, not even the reasons: the exit status\n"
+    "                       alone tells; wins over --json, --show, --canonical\n"
+    "                       and --plot -, while --plot FILE.svg is still written\n"
+    "  -p, --plot FILE.svg  draw the colors on the CIE 1931 xy chromaticity\n"
+    "                       diagram, as SVG; '-' writes it to standard output\n"
+    "                       in place of the lines\n"
+    "  -l, --locale NAME    parse under the numeric locale NAME instead of the\n"
+    "                       environment's\n"
+    "  -t, --threads N      parse standard input on N threads (default: one a\n"
+    "                       core, up to 8); the output is the same\n"
+    "      --max-line-length=BYTES\n"
+    "                       report a line of standard input longer than BYTES\n"
+    "                       (default: 16777216) as invalid, line-too-long, and\n"
+    "                       read on after it, rather than hold it\n"
+    "  -h, --help           print this text and exit\n"
+    "  -V, --version        print the version and exit\n"
+    "\n"
+    "sRGB has the transfer curve of IEC 61966-2-1 and the matrix of CSS Color 4,\n"
+    "derived in double precision from the sRGB primaries and the D65 white\n"
+    "(0.3127, 0.3290); XYZ is relative to that white with Y = 1, as CSS\n"
+    "xyz-d65 colors are. Reasons: no-colon, wrong-prefix, scan-failed,\n"
+    "copy-failed, y-out-of-range, line-too-long. See ombel-parse(1).\n"
+    "\n"
+    "Exit status: 0 when every string is valid, 1 when any is not, 2 on a\n"
+    "usage or I/O error or when memory runs out.\n";
+
+int UsageError(const std::string &message) {
+    std::fprintf(stderr, "ombel-parse: %s\n", message.c_str());
+    std::fputs("Try 'ombel-parse --help' for more information.\n", stderr);
+    return kExitTrouble;
+}
+
+// Flushes standard output; false, after saying why, when it cannot be
+// written.
+bool FlushStandardOutput() {
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+        std::fprintf(stderr, "ombel-parse: cannot write standard output: %s\n", std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+int PrintAndExit(const char *text) {
+    std::fputs(text, stdout);
+    return FlushStandardOutput() ? kExitAllValid : kExitTrouble;
+}
+
+int PrintVersion() {
+    char text[64];
+    std::snprintf(text, sizeof text, "ombel-parse (Ombel) %d.%d.%d\n", OMBEL_VERSION_MAJOR, OMBEL_VERSION_MINOR,
+                  OMBEL_VERSION_PATCH);
+    return PrintAndExit(text);
+}
+
+// Long options without a short form.
+constexpr int kColorOption = 256;
+constexpr int kMaxLineLengthOption = 257;
+
+const option kLongOptions[] = {
+    {"json", no_argument, nullptr, 'j'},
+    {"show", no_argument, nullptr, 's'},
+    {"color", optional_argument, nullptr, kColorOption},
+    {"canonical", no_argument, nullptr, 'c'},
+    {"quiet", no_argument, nullptr, 'q'},
+    {"plot", required_argument, nullptr, 'p'},
+    {"locale", required_argument, nullptr, 'l'},
+    {"threads", required_argument, nullptr, 't'},
+    {"max-line-length", required_argument, nullptr, kMaxLineLengthOption},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},
+    {nullptr, 0, nullptr, 0},
+};
+
+constexpr const char kShortOptions[] = "jscqp:l:t:hV";
+
+// What getopt_long, whose own messages would quote the argument raw, found
+// wrong when it returned '?' with `problem_option` in optopt, after reading
+// `element`.
+std::string OptionProblem(int problem_option, const std::string &element) {
+    if (problem_option != 0 && std::strchr(kShortOptions, problem_option) == nullptr) {
+        return "invalid option -- '" + EscapedText(std::string(1, static_cast<char>(problem_option))) + "'";
+    }
+    const bool long_form = element.compare(0, 2, "--") == 0;
+    if (problem_option != 0 && !long_form) {
+        return std::string("option requires an argument -- '") + static_cast<char>(problem_option) + "'";
+    }
+    // A long option: known, with an argument too many or too few; or
+    // unknown, as no option's name or a leading part of several.
+    const std::string name = element.substr(2, element.find('=') - 2);
+    std::string matches;
+    int count = 0;
+    for (const option &candidate : kLongOptions) {
+        if (candidate.name == nullptr) {
+            continue;
+        }
+        if (problem_option != 0 && candidate.val == problem_option) {
+            return std::string("option '--") + candidate.name +
+                   (candidate.has_arg == no_argument ? "' doesn't allow an argument" : "' requires an argument");
+        }
+        if (std::strncmp(candidate.name, name.c_str(), name.size()) == 0) {
+            matches += std::string(" '--") + candidate.name + "'";
+            ++count;
+        }
+    }
+    if (count > 1) {
+        return "option '" + EscapedText(element) + "' is ambiguous; possibilities:" + matches;
+    }
+    return "unrecognized option '" + EscapedText(element) + "'";
+}
+
+// The values --color takes.
+bool IsColorWhen(const char *text) {
+    return std::strcmp(text, "auto") == 0 || std::strcmp(text, "always") == 0 || std::strcmp(text, "never") == 0;
+}
+
+} // namespace
+
+unsigned DefaultThreads() { return std::clamp(std::thread::hardware_concurrency(), 1u, 8u); }
+
+int ReadOptions(int argc, char **argv, Options *options) {
+    std::vector<char *> args(argv, argv + argc + 1);
+    opterr = 0; // the tool says what is wrong, with the argument escaped
+    for (;;) {
+        const int option = getopt_long(argc, args.data(), kShortOptions, kLongOptions, nullptr);
+        if (option == -1) {
+            break;
+        }
+        const std::string value = optarg != nullptr ? optarg : "";
+        switch (option) {
+            case 'j':
+                options->json = true;
+                break;
+            case 's':
+                options->show = true;
+                break;
+            case 'c':
+                options->canonical = true;
+                break;
+            case 'q':
+                options->quiet = true;
+                break;
+            case kColorOption:
+                if (optarg == nullptr && optind < argc && IsColorWhen(args[static_cast<std::size_t>(optind)])) {
+                    // An optional value is only ever joined with '=': the
+                    // next argument is a string, and would be read as one.
+                    const std::string when = args[static_cast<std::size_t>(optind)];
+                    std::string message = "--color takes its value after '=', as --color=";
+                    message.append(when).append("; '").append(when).append(
+                        "' on its own would be read as a color string");
+                    return UsageError(message);
+                }
+                if (optarg == nullptr || value == "always") {
+                    options->color = ColorWhen::kAlways;
+                } else if (value == "auto") {
+                    options->color = ColorWhen::kAuto;
+                } else if (value == "never") {
+                    options->color = ColorWhen::kNever;
+                } else {
+                    return UsageError("--color takes auto, always or never, not '" + EscapedText(value) + "'");
+                }
+                break;
+            case 'p':
+                if (value.empty()) {
+                    return UsageError("the file name for --plot is empty");
+                }
+                options->plot_path = optarg;
+                break;
+            case 'l':
+                // An empty name would mean the environment's locale.
+                if (value.empty()) {
+                    return UsageError("the locale name for --locale is empty");
+                }
+                options->locale = optarg;
+                break;
+            case 't': {
+                char *end = nullptr;
+                const unsigned long threads = std::strtoul(value.c_str(), &end, 10);
+                const bool starts_with_digit = !value.empty() && value[0] >= '0' && value[0] <= '9';
+                if (!starts_with_digit || *end != '\0' || threads < 1 || threads > 256) {
+                    return UsageError("--threads takes a number from 1 to 256, not '" + EscapedText(value) + "'");
+                }
+                options->threads = static_cast<unsigned>(threads);
+                break;
+            }
+            case kMaxLineLengthOption: {
+                // Digits alone: strtoull would take a sign or spaces.
+                const bool digits = !value.empty() && value.find_first_not_of("0123456789") == std::string::npos;
+                errno = 0;
+                const unsigned long long bytes = digits ? std::strtoull(value.c_str(), nullptr, 10) : 0;
+                if (!digits || errno == ERANGE || bytes < 1 || bytes > kMostMaxLineLength) {
+                    return UsageError("--max-line-length takes a number of bytes from 1 to " +
+                                      std::to_string(kMostMaxLineLength) + ", not '" + EscapedText(value) + "'");
+                }
+                options->max_line_length = static_cast<std::size_t>(bytes);
+                break;
+            }
+            case 'h':
+                return PrintAndExit(kUsage);
+            case 'V':
+                return PrintVersion();
+            default:
+                return UsageError(OptionProblem(optopt, args[static_cast<std::size_t>(optind) - 1]));
+        }
+    }
+    options->colors.assign(args.begin() + optind, args.begin() + argc);
+    return -1;
+}
+
+} // namespace ombel::tool

@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: MIT
+// options.h - ombel-parse's command line: its options read into one record,
+// the usage text and version for --help and --version, and the exit
+// statuses.
+#ifndef OMBEL_TOOLS_OPTIONS_H
+#define OMBEL_TOOLS_OPTIONS_H
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "input_reader.h"
+
+namespace ombel::tool {
+
+// Exit status: 0 when every string is valid, 1 when any is not, 2 on a
+// usage or I/O error or when memory runs out.
+constexpr int kExitAllValid = 0;
+constexpr int kExitSomeInvalid = 1;
+constexpr int kExitTrouble = 2;
+
+enum class ColorWhen : std::uint8_t { kAuto, kAlways, kNever };
+
+// Threads for standard input: one a core, up to eight.
+unsigned DefaultThreads();
+
+// What the command line asks for.
+struct Options {
+    bool json = false;
+    bool show = false;
+    bool canonical = false;
+    bool quiet = false;
+    ColorWhen color = ColorWhen::kAuto;
+    const char *locale = nullptr;
+    const char *plot_path = nullptr;
+    unsigned threads = DefaultThreads();
+    std::size_t max_line_length = kDefaultMaxLineLength;
+    std::vector<const char *> colors;
+};
+
+// Fills *options from argv; returns -1 to go on, or the exit status.
+int ReadOptions(int argc, char **argv, Options *options);
+
+} // namespace ombel::tool
+
+#endif
