@@ -176,7 +176,7 @@ int Run(int argc, char **argv) {
     const bool plot_to_standard_output = options.plot_path != nullptr && std::strcmp(options.plot_path, "-") == 0;
     std::FILE *plot = nullptr;
     if (plot_to_standard_output) {
-        plot = options.quiet ? nullptr : stdout;
+        plot = options.report.quiet ? nullptr : stdout;
     } else if (options.plot_path != nullptr) {
         plot = std::fopen(options.plot_path, "w");
         if (plot == nullptr) {
@@ -186,13 +186,9 @@ int Run(int argc, char **argv) {
         }
     }
 
-    ombel::tool::ReportOptions report;
-    report.json = options.json;
-    report.canonical = options.canonical;
-    report.lines = !plot_to_standard_output && !options.quiet;
-    report.quiet = options.quiet;
-    report.show = options.show;
-    report.color = options.show && UsesColor(options.color);
+    ombel::tool::ReportOptions &report = options.report;
+    report.lines = !plot_to_standard_output && !report.quiet;
+    report.color = report.show && UsesColor(options.color);
     report.true_color = TakesTrueColor();
     report.plot = plot != nullptr;
     const StringReporter reporter(report);
@@ -256,7 +252,7 @@ int Run(int argc, char **argv) {
                          std::strerror(errno));
             status = kExitTrouble;
         }
-        if (!options.quiet) {
+        if (!options.report.quiet) {
             std::fputs(plotted.Summary().c_str(), stderr);
         }
     }

@@ -178,16 +178,16 @@ int ReadOptions(int argc, char **argv, Options *options) {
         const std::string value = optarg != nullptr ? optarg : "";
         switch (option) {
             case 'j':
-                options->json = true;
+                options->report.json = true;
                 break;
             case 's':
-                options->show = true;
+                options->report.show = true;
                 break;
             case 'c':
-                options->canonical = true;
+                options->report.canonical = true;
                 break;
             case 'q':
-                options->quiet = true;
+                options->report.quiet = true;
                 break;
             case kColorOption:
                 if (optarg == nullptr && optind < argc && IsColorWhen(args[static_cast<std::size_t>(optind)])) {

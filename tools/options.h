@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "input_reader.h"
+#include "string_report.h"
 
 namespace ombel::tool {
 
@@ -26,10 +27,10 @@ unsigned DefaultThreads();
 
 // What the command line asks for.
 struct Options {
-    bool json = false;
-    bool show = false;
-    bool canonical = false;
-    bool quiet = false;
+    // What each string's report holds: ReadOptions sets json, canonical,
+    // quiet and show; the rest follows from the terminal, the environment
+    // and where the plot goes.
+    ReportOptions report;
     ColorWhen color = ColorWhen::kAuto;
     const char *locale = nullptr;
     const char *plot_path = nullptr;
