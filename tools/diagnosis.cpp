@@ -24,10 +24,10 @@ using platform::ItemProblem;
 using xyz::kHighestY;
 using xyz::kLowestY;
 
+// A number as the columns write it.
 std::string Number(double value) {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
+    char buffer[kNumberRoom];
+    return std::string(buffer, PutNumber(buffer, value));
 }
 
 // A bound as the messages write it, in full: -0.00001 rather than -1e-05.
@@ -197,6 +197,8 @@ const char *ReasonCode(Reason reason) {
             return "copy-failed";
         case Reason::kYOutOfRange:
             return "y-out-of-range";
+        case Reason::kLineTooLong:
+            return "line-too-long";
     }
     return "";
 }
