@@ -6,11 +6,14 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <string_view>
 
 #include "XYZ_rules.h"
 #include "hex_digits.h"
+#include "hidden_characters.h"
+#include "output.h"
 #include "scan.h"
 
 namespace ombel::tool {
@@ -21,10 +24,10 @@ using platform::ItemProblem;
 using xyz::kHighestY;
 using xyz::kLowestY;
 
+// A number as the columns write it.
 std::string Number(double value) {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
+    char buffer[kNumberRoom];
+    return std::string(buffer, PutNumber(buffer, value));
 }
 
 // A bound as the messages write it, in full: -0.00001 rather than -1e-05.
@@ -34,14 +37,22 @@ std::string Bound(double value) {
     return std::string(buffer, result.ptr);
 }
 
-// A byte as a reader can see it: 'c', byte 0xNN, or the end of the string.
-std::string ByteName(char c) {
+// The byte at `at`, in NUL-terminated text, as a reader can see it: 'c', a
+// hidden character by name (U+200B ZERO WIDTH SPACE, invisible), byte
+// 0xNN, or the end of the string.
+std::string ByteName(const char *at) {
+    const char c = *at;
     if (c == '\0') {
         return "the end of the string";
     }
     const auto byte = static_cast<unsigned char>(c);
     if (byte >= ' ' && byte < 0x7F) {
         return std::string("'") + c + "'";
+    }
+    const auto *const s = reinterpret_cast<const unsigned char *>(at);
+    unsigned code = 0;
+    if (Utf8Sequence(s, s + strnlen(at, 4), &code) != 0 && IsHidden(code)) {
+        return HiddenCharacterName(code);
     }
     return std::string("byte 0x") + kHexDigits[byte >> 4] + kHexDigits[byte & 0xF];
 }
@@ -81,7 +92,7 @@ const char *ProblemText(ItemProblem problem) {
 struct ScanReport {
     int converted = 0;
     std::ptrdiff_t offset = 0; // into the whole string
-    char stop_byte = '\0';     // the byte there, in the text the scan read
+    std::string stop_name;     // the byte there, in the text the scan read, named
     std::string why;
 };
 
@@ -96,10 +107,10 @@ ScanReport Report(const xyz::ScanTrace &scan, const char *tail) {
         if (*stop == '\0') {
             report.why = "the string ends " + after;
         } else if (xyz::IsExchangedRadix(*stop)) {
-            report.why = "the " + Ordinal(scan.converted - 1) + " number ends at " + ByteName(*stop) +
+            report.why = "the " + Ordinal(scan.converted - 1) + " number ends at " + ByteName(stop) +
                          ", a decimal sign the locale does not use";
         } else {
-            report.why = "'/' wanted " + after + ", found " + ByteName(*stop);
+            report.why = "'/' wanted " + after + ", found " + ByteName(stop);
         }
     } else {
         const platform::ItemDiagnosis item = platform::DiagnoseItem(tail, platform::CurrentRadix());
@@ -107,13 +118,13 @@ ScanReport Report(const xyz::ScanTrace &scan, const char *tail) {
         report.why = "the " + Ordinal(scan.converted) + " number: " + ProblemText(item.problem);
     }
     report.offset = static_cast<std::ptrdiff_t>(scan.stop) + (stop - tail);
-    report.stop_byte = *stop;
+    report.stop_name = ByteName(stop);
     return report;
 }
 
 std::string Describe(const ScanReport &report) {
     return "read " + std::to_string(report.converted) + ", stopped at byte " + std::to_string(report.offset) + " (" +
-           ByteName(report.stop_byte) + "): " + report.why;
+           report.stop_name + "): " + report.why;
 }
 
 // Whether the value part holds both decimal signs.
@@ -186,6 +197,8 @@ const char *ReasonCode(Reason reason) {
             return "copy-failed";
         case Reason::kYOutOfRange:
             return "y-out-of-range";
+        case Reason::kLineTooLong:
+            return "line-too-long";
     }
     return "";
 }
@@ -200,11 +213,16 @@ Diagnosis Diagnose(const char *spec, const ParseTrace &parse) {
         case xyz::LeadingPartEnd::kPastPrefix:
             return {Reason::kWrongPrefix, static_cast<std::ptrdiff_t>(at),
                     "the leading part is longer than the prefix \"" + prefix + "\": byte " + std::to_string(at) + " (" +
-                        ByteName(spec[at]) + ") is past its end"};
-        case xyz::LeadingPartEnd::kDiffers:
+                        ByteName(spec + at) + ") is past its end"};
+        case xyz::LeadingPartEnd::kDiffers: {
+            // A hidden character's name ends in what it does, set off by a
+            // comma that the sentence closes.
+            const std::string found = ByteName(spec + at);
+            const char *const where = found.compare(0, 2, "U+") == 0 ? ", where" : " where";
             return {Reason::kWrongPrefix, static_cast<std::ptrdiff_t>(at),
-                    "byte " + std::to_string(at) + " of the leading part is " + ByteName(spec[at]) +
-                        " where the prefix \"" + prefix + "\" has " + ByteName(prefix[at])};
+                    "byte " + std::to_string(at) + " of the leading part is " + found + where + " the prefix \"" +
+                        prefix + "\" has " + ByteName(prefix.c_str() + at)};
+        }
         case xyz::LeadingPartEnd::kAgrees:
             break;
     }

@@ -48,11 +48,21 @@ public:
     // telling why.
     bool WriteTo(std::FILE *file);
 
+    // From now on, what the buffer holds is written to `file` whenever the
+    // buffer would grow, rather than kept: for output that nothing waits
+    // before. Truncate cannot take back what went out.
+    void SendTo(std::FILE *file) { send_to_ = file; }
+    // The errno of the first write of SendTo that failed, or 0; after it,
+    // the output is dropped.
+    int send_error() const { return send_error_; }
+
 private:
     void Grow(std::size_t n);
 
     std::vector<char> buffer_ = std::vector<char>(1 << 16);
     std::size_t used_ = 0;
+    std::FILE *send_to_ = nullptr;
+    int send_error_ = 0;
 };
 
 // The most any Put* below writes for one number.
@@ -64,9 +74,12 @@ inline char *PutText(char *p, std::string_view text) {
 }
 
 // The shortest text that reads back as the same double, with '.' as the
-// decimal sign whatever the locale; "inf", "-inf", "nan" and "-nan" for the
-// values that have no digits.
-inline char *PutNumber(char *p, double value) { return std::to_chars(p, p + kNumberRoom, value).ptr; }
+// decimal sign whatever the locale: of the plain decimal (0.25, 0.001, 1000)
+// and the power of ten with the shortest exponent (1e-5, 1e21, 2.5e-300),
+// the one with fewer characters, the plain one on a tie (100, not 1e2);
+// "inf", "-inf", "nan" and "-nan" for the values that have no digits. The
+// text and JSON columns and the canonical form all write numbers so.
+char *PutNumber(char *p, double value);
 
 // JSON has no token for the non-finite values; they become the strings
 // "NaN", "Infinity" and "-Infinity".
@@ -78,12 +91,14 @@ char *PutJsonNumber(char *p, double value);
 std::size_t Utf8Sequence(const unsigned char *s, const unsigned char *end, unsigned *code_point);
 
 // A quoted JSON string of any bytes; bytes that are not UTF-8 become U+FFFD,
-// and the control characters (C0, DEL and C1) \u00XX.
+// the control characters (C0, DEL and C1) \u00XX, and the hidden characters
+// (hidden_characters.h) \uXXXX, past U+FFFF as two surrogates.
 void AppendJsonString(Output &out, std::string_view text);
 
 // `text` as one tab-separated column that no terminal acts on: tab, newline,
 // carriage return and backslash become \t, \n, \r and \\; every other
-// control byte (C0, DEL), each byte of a C1 control (U+0080 to U+009F) and
+// control byte (C0, DEL), each byte of a C1 control (U+0080 to U+009F) or of
+// a hidden character (hidden_characters.h: U+200B is \xe2\x80\x8b), and
 // each byte outside well-formed UTF-8 becomes \xNN; printable ASCII and the
 // rest of UTF-8 stay as they are. Reading the escapes back gives `text`.
 void AppendTextColumn(Output &out, std::string_view text);
@@ -104,9 +119,10 @@ constexpr std::size_t kCoordinateRoom = 24;
 char *FormatCoordinate(char *text, double value);
 
 // `text` as the content of an XML element: '&', '<' and '>' escaped, tab,
-// newline and carriage return as character references, and U+FFFD for each
-// byte that is not part of UTF-8 and for each character XML does not allow;
-// cut after `most` bytes of `text`, at a character, with U+2026 after it.
+// newline and carriage return as character references, a hidden character
+// as the visible text "<U+200B>", and U+FFFD for each byte that is not part
+// of UTF-8 and for each character XML does not allow; cut after `most`
+// bytes of `text`, at a character, with U+2026 after it.
 std::string XmlText(std::string_view text, std::size_t most);
 
 // A swatch for a terminal: spaces on the color's background, in 24-bit
