@@ -434,7 +434,7 @@ std::string XmlText(std::string_view text, std::size_t most) {
             default:
                 if (IsHidden(code)) {
                     // Visible text: a reference to it would be obeyed.
-                    char name[16];
+                    char name[24]; // room for the longest code point, U+10FFFF
                     std::snprintf(name, sizeof name, "&lt;U+%04X&gt;", code);
                     xml += name;
                 } else if (code >= 0x7F && code <= 0x9F) {

@@ -68,6 +68,9 @@ private:
 constexpr std::size_t kNumberRoom = 32;
 
 inline char *PutText(char *p, std::string_view text) {
+    if (text.empty()) {
+        return p; // an empty view may hold no pointer, which memcpy must not get
+    }
     std::memcpy(p, text.data(), text.size());
     return p + text.size();
 }
