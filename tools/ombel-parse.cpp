@@ -215,8 +215,9 @@ int ReadOptions(int argc, char **argv, Options *options) {
                     // An optional value is only ever joined with '=': the
                     // next argument is a string, and would be read as one.
                     const std::string when = args[static_cast<std::size_t>(optind)];
-                    return UsageError("--color takes its value after '=', as --color=" + when + "; '" + when +
-                                      "' on its own would be read as a color string");
+                    std::string message = "--color takes its value after '=', as --color=";
+                    message.append(when).append("; '").append(when);
+                    return UsageError(message.append("' on its own would be read as a color string"));
                 }
                 if (optarg == nullptr || value == "always") {
                     options->color = ColorWhen::kAlways;
