@@ -813,10 +813,13 @@ elseif(CASE STREQUAL "quiet")
     expect("usage error" "${status}" "2")
     expect_match("usage error" "${err}" "--threads takes a number")
 elseif(CASE STREQUAL "memory")
-    # A line larger than the memory the tool may use: the answers before it,
-    # then which line and why, status 2. Where a memory limit cannot work
-    # (under a sanitizer, valgrind or an emulator, which reserve far more),
-    # the tool fails on a short line too, and the case is skipped.
+    # Under a memory limit far below the input: a line past --max-line-length
+    # (an endless one, in effect) is reported and not held, and the lines
+    # after it are read; a long line below the limit costs memory in step
+    # with its length, its escapes included, which take six bytes a byte in
+    # JSON. Where a memory limit cannot work (under a sanitizer, valgrind or
+    # an emulator, which reserve far more), the tool fails on a short line
+    # too, and the case is skipped.
     find_program(sh sh REQUIRED)
     string(JOIN " " tool ${EMULATOR} ${TOOL})
     set(limit "ulimit -v 400000")
@@ -827,12 +830,76 @@ elseif(CASE STREQUAL "memory")
         return()
     endif()
     execute_process(COMMAND ${sh} -c "${limit} && { printf 'CIEXYZ:0/0.5/0\\nbad\\n'; \
-head -c 1000000000 /dev/zero | tr '\\0' 7; printf '\\nCIEXYZ:0/1/0\\n'; } | ${tool}"
+head -c 1000000000 /dev/zero; printf '\\nCIEXYZ:0/1/0\\n'; } | ${tool}"
         RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
-    expect("exit status" "${status}" "2")
-    expect("the answers before the line" "${out}" "CIEXYZ:0/0.5/0${tab}valid${tab}0${tab}0.5${tab}0${tab}
-bad${tab}invalid${tab}-${tab}-${tab}-${tab}no-colon: no ':' follows a leading part\n")
-    expect("which line and why" "${err}" "ombel-parse: line 3: memory exhausted\n")
+    expect("exit status, as for an invalid string" "${status}" "1")
+    string(REPEAT "\\x00" 64 kept)
+    expect("the lines before, the line too long, the line after" "${out}" "CIEXYZ:0/0.5/0${tab}valid${tab}0${tab}0.5${tab}0${tab}
+bad${tab}invalid${tab}-${tab}-${tab}-${tab}no-colon: no ':' follows a leading part
+${kept}${tab}invalid${tab}-${tab}-${tab}-${tab}line-too-long: line 3 has 1000000000 bytes, more than --max-line-length \
+allows (16777216): not parsed, and only its first 64 bytes shown
+CIEXYZ:0/1/0${tab}valid${tab}0${tab}1${tab}0${tab}\n")
+    expect("nothing on standard error" "${err}" "")
+    # 60 MB of ESC after a valid string, in the input and again as what was
+    # ignored: 720 MB of JSON, and 480 MB of text columns.
+    set(line "printf 'CIEXYZ:0/0/0'; head -c 60000000 /dev/zero | tr '\\0' '\\033'; printf '\\nCIEXYZ:0/1/0\\n'")
+    foreach(mode IN ITEMS "--json|720000260" "--show|480000121")
+        string(REPLACE "|" ";" mode "${mode}")
+        list(GET mode 0 option)
+        list(GET mode 1 bytes_wanted)
+        execute_process(COMMAND ${sh} -c "${limit} && { ${line}; } | \
+{ ${tool} ${option} --max-line-length=100000000; echo \"status $?\" >&2; } | wc -c"
+            RESULT_VARIABLE status OUTPUT_VARIABLE bytes ERROR_VARIABLE err)
+        string(STRIP "${bytes}" bytes)
+        expect("${option}: a long line below the limit" "${err}" "status 0\n")
+        expect("${option}: all of its output" "${bytes}" "${bytes_wanted}")
+    endforeach()
+elseif(CASE STREQUAL "long-lines")
+    # A line of --max-line-length bytes, without its newline and a carriage
+    # return before it, is parsed; a longer one is reported as line-too-long
+    # and the lines after it are read: among the lines of a chunk, and past
+    # a chunk, where the reader stops holding the line.
+    run_tool(INPUT "CIEXYZ:0/0.5/0\nCIEXYZ:0/0.25/0\nCIEXYZ:0/0.5/0\r\nCIEXYZ:0/0.75/0" ARGS --max-line-length=14)
+    expect("in a chunk: exit status" "${status}" "1")
+    set(too_long "${tab}invalid${tab}-${tab}-${tab}-${tab}line-too-long: line")
+    set(more "bytes, more than --max-line-length allows")
+    expect("in a chunk: rows" "${out}" "CIEXYZ:0/0.5/0${tab}valid${tab}0${tab}0.5${tab}0${tab}
+CIEXYZ:0/0.25/0${too_long} 2 has 15 ${more} (14): not parsed
+CIEXYZ:0/0.5/0${tab}valid${tab}0${tab}0.5${tab}0${tab}
+CIEXYZ:0/0.75/0${too_long} 4 has 15 ${more} (14): not parsed\n")
+    run_tool(INPUT "CIEXYZ:0/0.25/0\n" ARGS --json --show --canonical --max-line-length=14)
+    json_lines("${out}" lines)
+    list(GET lines 0 row)
+    foreach(member_value IN ITEMS "input|CIEXYZ:0/0.25/0" "result|0" "format|NULL" "Y|NULL" "sRGB|NULL"
+            "canonical|NULL" "ignored|NULL" "reason|line-too-long" "offset|14"
+            "message|line 1 has 15 bytes, more than --max-line-length allows (14): not parsed")
+        string(REPLACE "|" ";" member_value "${member_value}")
+        list(GET member_value 0 member)
+        list(GET member_value 1 value)
+        expect_json_member("JSON row" "${row}" ${member} "${value}")
+    endforeach()
+    # Past a chunk of lines (8 MiB), with --canonical to keep the output
+    # short: the reasons go to standard error.
+    set(length 10000000)
+    foreach(y IN ITEMS 1 2 3 4)
+        string(LENGTH "CIEXYZ:0/0.${y}/0" used)
+        math(EXPR pad "${length} - ${used}")
+        string(REPEAT " " ${pad} spaces_${y})
+        set(line_${y} "CIEXYZ:0/0.${y}/0${spaces_${y}}")
+    endforeach()
+    run_tool(INPUT "${line_1}\r\n${line_2} \n${line_3}\n${line_4} \r\nCIEXYZ:0/1/0\n"
+        ARGS --canonical --max-line-length=${length})
+    expect("past a chunk: exit status" "${status}" "1")
+    expect("past a chunk: the lines at the limit" "${out}" "CIEXYZ:0/0.1/0\nCIEXYZ:0/0.3/0\nCIEXYZ:0/1/0\n")
+    string(SUBSTRING "${line_2}" 0 64 kept_2)
+    string(SUBSTRING "${line_4}" 0 64 kept_4)
+    set(cut "(${length}): not parsed, and only its first 64 bytes shown")
+    expect("past a chunk: the lines too long" "${err}"
+        "ombel-parse: ${kept_2}: line-too-long: line 2 has 10000001 ${more} ${cut}
+ombel-parse: ${kept_4}: line-too-long: line 4 has 10000001 ${more} ${cut}\n")
+    run_tool(ARGS --max-line-length=-1)
+    expect("a limit is a number of bytes" "${status}" "2")
+    expect_match("a limit is a number of bytes" "${err}" "--max-line-length takes a number of bytes from 1 to")
 elseif(CASE STREQUAL "canonical")
     # The canonical form of each string whose numbers were read, Y out of
     # range included; the reasons of invalid strings on standard error.

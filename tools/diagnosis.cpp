@@ -197,6 +197,8 @@ const char *ReasonCode(Reason reason) {
             return "copy-failed";
         case Reason::kYOutOfRange:
             return "y-out-of-range";
+        case Reason::kLineTooLong:
+            return "line-too-long";
     }
     return "";
 }

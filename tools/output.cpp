@@ -3,6 +3,7 @@
 #include "output.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -17,7 +18,18 @@
 
 namespace ombel::tool {
 
-void Output::Grow(std::size_t n) { buffer_.resize(std::max(2 * buffer_.size(), used_ + n)); }
+void Output::Grow(std::size_t n) {
+    if (send_to_ != nullptr && used_ != 0) {
+        if (send_error_ == 0 && !WriteTo(send_to_)) {
+            send_error_ = errno != 0 ? errno : EIO;
+        }
+        used_ = 0;
+        if (buffer_.size() >= n) {
+            return;
+        }
+    }
+    buffer_.resize(std::max(2 * buffer_.size(), used_ + n));
+}
 
 bool Output::WriteTo(std::FILE *file) {
     const bool written = used_ == 0 || std::fwrite(buffer_.data(), 1, used_, file) == used_;
@@ -212,22 +224,42 @@ bool IsPlainJson(std::string_view text) {
     return special == 0;
 }
 
-} // namespace
+// Text is escaped in pieces of about this many bytes, so that output sent
+// on as it grows never holds all of a long text's escapes.
+constexpr std::size_t kPiece = 1 << 16;
 
-void AppendJsonString(Output &out, std::string_view text) {
+bool ContinuesUtf8(char c) { return (static_cast<unsigned char>(c) & 0xC0u) == 0x80u; }
+
+// The first place from `at` (at least 3) on where `text` can be cut with no
+// well-formed UTF-8 sequence across the cut: before a byte that continues
+// none, or after three bytes that continue one, as many as a sequence has.
+// Escaping the pieces one after the other writes what escaping the whole
+// writes.
+std::size_t CutAt(std::string_view text, std::size_t at) {
+    while (at < text.size() && ContinuesUtf8(text[at]) &&
+           !(ContinuesUtf8(text[at - 1]) && ContinuesUtf8(text[at - 2]) && ContinuesUtf8(text[at - 3]))) {
+        ++at;
+    }
+    return at;
+}
+
+template <typename Append>
+void InPieces(std::string_view text, Append append) {
+    while (!text.empty()) {
+        const std::size_t cut = text.size() <= kPiece ? text.size() : CutAt(text, kPiece);
+        append(text.substr(0, cut));
+        text.remove_prefix(cut);
+    }
+}
+
+// `text` as a JSON string holds it, without the quotes, from `p`, which has
+// room for six bytes ("\u00XX") for each byte of `text`.
+char *PutJsonCharacters(char *p, std::string_view text) {
     if (IsPlainJson(text)) {
-        char *p = out.Reserve(text.size() + 2);
-        *p++ = '"';
-        p = PutText(p, text);
-        *p++ = '"';
-        out.Commit(p);
-        return;
+        return PutText(p, text);
     }
     const auto *s = reinterpret_cast<const unsigned char *>(text.data());
     const auto *const end = s + text.size();
-    // At most six output bytes ("\u00XX") for each input byte.
-    char *p = out.Reserve(text.size() * 6 + 2);
-    *p++ = '"';
     while (s != end) {
         const unsigned char c = *s;
         if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
@@ -256,11 +288,10 @@ void AppendJsonString(Output &out, std::string_view text) {
             }
         }
     }
-    *p++ = '"';
-    out.Commit(p);
+    return p;
 }
 
-void AppendTextColumn(Output &out, std::string_view text) {
+void AppendTextColumnPiece(Output &out, std::string_view text) {
     // Nearly every string is printable ASCII without a backslash: one test
     // of all its bytes, written without early exits so that an optimizing
     // compiler tests many at a time, then one copy.
@@ -322,6 +353,19 @@ void AppendTextColumn(Output &out, std::string_view text) {
         }
     }
     out.Commit(p);
+}
+
+} // namespace
+
+void AppendJsonString(Output &out, std::string_view text) {
+    out.Append('"');
+    InPieces(text,
+             [&out](std::string_view piece) { out.Commit(PutJsonCharacters(out.Reserve(piece.size() * 6), piece)); });
+    out.Append('"');
+}
+
+void AppendTextColumn(Output &out, std::string_view text) {
+    InPieces(text, [&out](std::string_view piece) { AppendTextColumnPiece(out, piece); });
 }
 
 std::string EscapedText(std::string_view text) {

@@ -48,11 +48,21 @@ public:
     // telling why.
     bool WriteTo(std::FILE *file);
 
+    // From now on, what the buffer holds is written to `file` whenever the
+    // buffer would grow, rather than kept: for output that nothing waits
+    // before. Truncate cannot take back what went out.
+    void SendTo(std::FILE *file) { send_to_ = file; }
+    // The errno of the first write of SendTo that failed, or 0; after it,
+    // the output is dropped.
+    int send_error() const { return send_error_; }
+
 private:
     void Grow(std::size_t n);
 
     std::vector<char> buffer_ = std::vector<char>(1 << 16);
     std::size_t used_ = 0;
+    std::FILE *send_to_ = nullptr;
+    int send_error_ = 0;
 };
 
 // The most any Put* below writes for one number.
