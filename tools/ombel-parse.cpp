@@ -228,8 +228,9 @@ int ReadOptions(int argc, char **argv, Options *options) {
                     // next argument is a string, and would be read as one.
                     const std::string when = args[static_cast<std::size_t>(optind)];
                     std::string message = "--color takes its value after '=', as --color=";
-                    message.append(when).append("; '").append(when);
-                    return UsageError(message.append("' on its own would be read as a color string"));
+                    message.append(when).append("; '").append(when).append(
+                        "' on its own would be read as a color string");
+                    return UsageError(message);
                 }
                 if (optarg == nullptr || value == "always") {
                     options->color = ColorWhen::kAlways;
