@@ -21,7 +21,6 @@
 #include <limits>
 #include <new>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "ombel.h"
@@ -74,8 +73,9 @@ const char kUsage[] =
     "                       in place of the lines\n"
     "  -l, --locale NAME    parse under the numeric locale NAME instead of the\n"
     "                       environment's\n"
-    "  -t, --threads N      parse standard input on N threads (default: one a\n"
-    "                       core, up to 8); the output is the same\n"
+    "  -t, --threads N      parse standard input on N threads (default: one for\n"
+    "                       each CPU it may run on, up to 8); the output is the\n"
+    "                       same\n"
     "      --max-line-length=BYTES\n"
     "                       report a line of standard input longer than BYTES\n"
     "                       (default: 16777216) as invalid, line-too-long, and\n"
@@ -94,9 +94,6 @@ const char kUsage[] =
 
 enum class ColorWhen : std::uint8_t { kAuto, kAlways, kNever };
 
-// Threads for standard input: one a core, up to eight.
-unsigned DefaultThreads() { return std::clamp(std::thread::hardware_concurrency(), 1u, 8u); }
-
 struct Options {
     bool json = false;
     bool show = false;
@@ -105,7 +102,7 @@ struct Options {
     ColorWhen color = ColorWhen::kAuto;
     const char *locale = nullptr;
     const char *plot_path = nullptr;
-    unsigned threads = DefaultThreads();
+    unsigned threads = ombel::tool::DefaultThreadCount();
     std::size_t max_line_length = ombel::tool::kDefaultMaxLineLength;
     std::vector<const char *> colors;
 };

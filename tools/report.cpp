@@ -6,6 +6,7 @@
 #include "report.h"
 
 #include <poll.h>
+#include <sched.h>
 #include <string.h> // memrchr
 #include <unistd.h>
 
@@ -17,6 +18,17 @@
 #include <thread>
 
 namespace ombel::tool {
+
+unsigned DefaultThreadCount() {
+    cpu_set_t cpus;
+    CPU_ZERO(&cpus);
+    // The machine's count where the set does not fit a cpu_set_t (past
+    // 1024 CPUs).
+    const int count = sched_getaffinity(0, sizeof cpus, &cpus) == 0
+                          ? CPU_COUNT(&cpus)
+                          : static_cast<int>(std::thread::hardware_concurrency());
+    return static_cast<unsigned>(std::clamp(count, 1, 8));
+}
 
 namespace {
 
