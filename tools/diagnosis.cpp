@@ -137,6 +137,12 @@ bool MixesDecimalSigns(std::string_view values) {
            });
 }
 
+// Whether the value part separates its numbers by ',' rather than '/': it
+// holds no '/' and two ',' or more, which a single decimal sign cannot be.
+bool CommasSeparate(std::string_view values) {
+    return values.find('/') == std::string_view::npos && std::count(values.begin(), values.end(), ',') >= 2;
+}
+
 Diagnosis ExplainScans(const char *spec, const xyz::Trace &walk) {
     const ScanReport direct = Report(walk.direct, spec + walk.direct.stop);
     if (walk.copy == xyz::CopyOutcome::kAllocationFailed) {
@@ -161,7 +167,10 @@ Diagnosis ExplainScans(const char *spec, const xyz::Trace &walk) {
     message += direct_stop == exchanged_stop
                    ? "the direct scan and the copy with '.' and ',' exchanged both " + direct_stop
                    : "the direct scan " + direct_stop + "; the copy with '.' and ',' exchanged " + exchanged_stop;
-    if (MixesDecimalSigns(spec + walk.leading_stop + 1)) {
+    const std::string_view values = spec + walk.leading_stop + 1;
+    if (CommasSeparate(values)) {
+        message += "; ',' stands where '/' should separate the numbers";
+    } else if (MixesDecimalSigns(values)) {
         message += "; the numbers mix '.' and ',' as decimal signs";
     }
     return {Reason::kScanFailed, exchanged_went_further ? exchanged.offset : direct.offset, message};

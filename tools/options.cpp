@@ -6,14 +6,12 @@
 
 #include <getopt.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <string>
-#include <thread>
 
 #include "ombel.h"
 #include "output.h"
@@ -56,8 +54,9 @@ const char kUsage[] =
     "                       in place of the lines\n"
     "  -l, --locale NAME    parse under the numeric locale NAME instead of the\n"
     "                       environment's\n"
-    "  -t, --threads N      parse standard input on N threads (default: one a\n"
-    "                       core, up to 8); the output is the same\n"
+    "  -t, --threads N      parse standard input on N threads (default: one for\n"
+    "                       each CPU it may run on, up to 8); the output is the\n"
+    "                       same\n"
     "      --max-line-length=BYTES\n"
     "                       report a line of standard input longer than BYTES\n"
     "                       (default: 16777216) as invalid, line-too-long, and\n"
@@ -164,8 +163,6 @@ bool IsColorWhen(const char *text) {
 }
 
 } // namespace
-
-unsigned DefaultThreads() { return std::clamp(std::thread::hardware_concurrency(), 1u, 8u); }
 
 int ReadOptions(int argc, char **argv, Options *options) {
     std::vector<char *> args(argv, argv + argc + 1);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "input_reader.h"
+#include "parallel_report.h"
 #include "string_report.h"
 
 namespace ombel::tool {
@@ -22,9 +23,6 @@ constexpr int kExitTrouble = 2;
 
 enum class ColorWhen : std::uint8_t { kAuto, kAlways, kNever };
 
-// Threads for standard input: one a core, up to eight.
-unsigned DefaultThreads();
-
 // What the command line asks for.
 struct Options {
     // What each string's report holds: ReadOptions sets json, canonical,
@@ -34,7 +32,7 @@ struct Options {
     ColorWhen color = ColorWhen::kAuto;
     const char *locale = nullptr;
     const char *plot_path = nullptr;
-    unsigned threads = DefaultThreads();
+    unsigned threads = DefaultThreadCount();
     std::size_t max_line_length = kDefaultMaxLineLength;
     std::vector<const char *> colors;
 };

@@ -61,8 +61,9 @@ bool ReadScientific(const char *text, const char *end, ShortestDigits *digits) {
     for (const char *c = e + 2; c != end; ++c) {
         magnitude = 10 * magnitude + (*c - '0');
     }
-    const std::string_view others =
-        e - first > 1 ? std::string_view(first + 2, static_cast<std::size_t>(e - first - 2)) : std::string_view();
+    // The digits after the point; none for a single digit ("5e-01").
+    const char *const after_point = e - first > 1 ? first + 2 : e;
+    const std::string_view others(after_point, static_cast<std::size_t>(e - after_point));
     *digits = {negative, *first, others, e[1] == '-' ? -magnitude : magnitude};
     return true;
 }

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
-// parallel_report.cpp - each line of a chunk reported as the string a C
-// caller would hand over, and a chunk split among threads.
+// parallel_report.cpp - the default thread count, each line of a chunk
+// reported as the string a C caller would hand over, and a chunk split
+// among threads.
 #include "parallel_report.h"
+
+#include <sched.h>
 
 #include <algorithm>
 #include <cstring>
@@ -11,6 +14,17 @@
 #include "input_reader.h"
 
 namespace ombel::tool {
+
+unsigned DefaultThreadCount() {
+    cpu_set_t cpus;
+    CPU_ZERO(&cpus);
+    // The machine's count where the set does not fit a cpu_set_t (past
+    // 1024 CPUs).
+    const int count = sched_getaffinity(0, sizeof cpus, &cpus) == 0
+                          ? CPU_COUNT(&cpus)
+                          : static_cast<int>(std::thread::hardware_concurrency());
+    return static_cast<unsigned>(std::clamp(count, 1, 8));
+}
 
 char *ReportLine(const StringReporter &reporter, char *line, char *end, Batch &batch) {
     const LineBounds bounds = FindLine(line, end);

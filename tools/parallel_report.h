@@ -19,6 +19,11 @@ namespace ombel::tool {
 // Returns where the next line starts, or `end` once memory ran out.
 char *ReportLine(const StringReporter &reporter, char *line, char *end, Batch &batch);
 
+// The threads standard input is parsed on unless --threads says: one for
+// each CPU this process may run on (which taskset and a container's CPU set
+// limit), up to eight.
+unsigned DefaultThreadCount();
+
 // Parsing and formatting cost far more than reading and writing, so each
 // chunk is split at line boundaries among threads, and their batches are
 // handed on in order.
