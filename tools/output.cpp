@@ -243,8 +243,7 @@ enum class Quote : std::uint8_t { kKept, kEscaped };
 
 // Whether every byte is printable ASCII that a writer copies as it is:
 // anything but '\\', and '"' where `quote` says so. Nearly every string is;
-// written without early exits, so that an optimizing compiler tests many
-// bytes at a time.
+// written without early exits, so that many bytes can be tested at a time.
 bool IsPlainAscii(std::string_view text, Quote quote) {
     const bool quote_escaped = quote == Quote::kEscaped;
     unsigned char special = 0;
