@@ -85,29 +85,27 @@ struct ScanReport {
     std::string why;
 };
 
-// `tail` holds the bytes the scan read from its stop on: the string's own,
-// or for the exchanged scan a copy of them with '.' and ',' exchanged.
-ScanReport Report(const xyz::ScanTrace &scan, const char *tail) {
+// From the scan's own account: where it stopped and why, and the byte
+// there as it read it (for the exchanged scan, in its copy).
+ScanReport Report(const xyz::ScanTrace &scan) {
     ScanReport report;
     report.converted = scan.converted;
-    const char *stop = tail;
+    const char stop = scan.stop_byte;
     if (scan.wanted_slash) {
         const std::string after = "after the " + Ordinal(scan.converted - 1) + " number";
-        if (*stop == '\0') {
+        if (stop == '\0') {
             report.why = "the string ends " + after;
-        } else if (xyz::IsExchangedRadix(*stop)) {
-            report.why = "the " + Ordinal(scan.converted - 1) + " number ends at " + ByteName(*stop) +
+        } else if (xyz::IsExchangedRadix(stop)) {
+            report.why = "the " + Ordinal(scan.converted - 1) + " number ends at " + ByteName(stop) +
                          ", a decimal sign the locale does not use";
         } else {
-            report.why = "'/' wanted " + after + ", found " + ByteName(*stop);
+            report.why = "'/' wanted " + after + ", found " + ByteName(stop);
         }
     } else {
-        const platform::ItemDiagnosis item = platform::DiagnoseItem(tail, platform::CurrentRadix());
-        stop = item.stop;
-        report.why = "the " + Ordinal(scan.converted) + " number: " + ProblemText(item.problem);
+        report.why = "the " + Ordinal(scan.converted) + " number: " + ProblemText(scan.problem);
     }
-    report.offset = static_cast<std::ptrdiff_t>(scan.stop) + (stop - tail);
-    report.stop_byte = *stop;
+    report.offset = static_cast<std::ptrdiff_t>(scan.item_stop);
+    report.stop_byte = stop;
     return report;
 }
 
@@ -125,18 +123,14 @@ bool MixesDecimalSigns(std::string_view values) {
 }
 
 Diagnosis ExplainScans(const char *spec, const xyz::Trace &walk) {
-    const ScanReport direct = Report(walk.direct, spec + walk.direct.stop);
+    const ScanReport direct = Report(walk.direct);
     if (walk.copy == xyz::CopyOutcome::kAllocationFailed) {
         return {Reason::kCopyFailed, direct.offset,
                 "the direct scan " + Describe(direct) +
                     "; the copy with '.' and ',' exchanged, which the parse scans next, could not be made (out of "
                     "memory)"};
     }
-    // The module's copy is released; the item it stopped at is exchanged
-    // again here, for its account.
-    std::string tail(spec + walk.exchanged.stop);
-    xyz::ExchangeRadixes(tail.data(), tail.size());
-    const ScanReport exchanged = Report(walk.exchanged, tail.c_str());
+    const ScanReport exchanged = Report(walk.exchanged);
 
     const bool exchanged_went_further = exchanged.converted > direct.converted;
     const int most = exchanged_went_further ? exchanged.converted : direct.converted;
