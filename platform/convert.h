@@ -107,8 +107,9 @@ namespace ombel::platform {
 constexpr bool kReadsAnyOneByteRadix = true;
 
 // Way 2 on gathered digits, for a unit that rounds to nearest; false, with
-// *value untouched, when it cannot decide.
-inline bool ConvertWithEiselLemire(const Item &item, double *value) {
+// *value untouched, when it cannot decide. Forced inline, as ConvertItem
+// is: the record it reads then stays in registers.
+[[gnu::always_inline]] inline bool ConvertWithEiselLemire(const Item &item, double *value) {
     using Double = fast_float::binary_format<double>;
     const fast_float::adjusted_mantissa rounded = fast_float::compute_float<Double>(item.exponent, item.mantissa);
     if (rounded.power2 < 0) {
@@ -165,32 +166,29 @@ bool ConvertHexadecimalExactly(const Item &item, double *value);
 double ConvertWithStrtod(const Item &item);
 
 // The value of a complete item, by the first way that settles it. The
-// ways after the division take a copy of the item, so that the caller's
-// record never has its address taken and stays in registers. Forced
-// inline, as the plain decimal path's reader is, for the same reason.
+// ways after Eisel-Lemire, out of line, take a copy of the item, so that
+// the caller's record never has its address taken and stays in registers.
+// Forced inline, as the plain decimal path's reader is, for the same
+// reason.
 [[gnu::always_inline]] inline double ConvertItem(const Item &item, Radix radix) {
     double value;
-    const bool exact_decimal = kArithmeticRoundsOnce && item.form == ItemForm::kDecimal && !item.too_many_digits;
-    if (exact_decimal && item.exponent <= 0 && DivideExactly(item, &value)) {
+    const bool gathered = item.form == ItemForm::kDecimal && !item.too_many_digits;
+    if (kArithmeticRoundsOnce && gathered &&
+        (item.exponent <= 0 ? DivideExactly(item, &value) : MultiplyExactly(item, &value))) {
+        return value;
+    }
+    const bool to_nearest = item.form == ItemForm::kDecimal && RoundsToNearest();
+    if (to_nearest && gathered && ConvertWithEiselLemire(item, &value)) {
         return value;
     }
     const Item copy = item;
-    if (copy.form == ItemForm::kDecimal) {
-        if (exact_decimal && copy.exponent > 0 && MultiplyExactly(copy, &value)) {
-            return value;
-        }
-        const bool to_nearest = RoundsToNearest();
-        if (to_nearest && !copy.too_many_digits && ConvertWithEiselLemire(copy, &value)) {
-            return value;
-        }
-        if (to_nearest && ConvertText(copy, radix, &value)) {
-            return value;
-        }
-    } else if (copy.form == ItemForm::kHexadecimal) {
-        if (ConvertHexadecimalExactly(copy, &value)) {
-            return value;
-        }
-    } else if (copy.form == ItemForm::kInfinity) {
+    if (to_nearest && ConvertText(copy, radix, &value)) {
+        return value;
+    }
+    if (copy.form == ItemForm::kHexadecimal && ConvertHexadecimalExactly(copy, &value)) {
+        return value;
+    }
+    if (copy.form == ItemForm::kInfinity) {
         return copy.negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
     }
     return ConvertWithStrtod(copy);

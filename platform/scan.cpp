@@ -429,8 +429,9 @@ struct ItemEnd {
 
 // One "%lf" conversion by the recognizer, of the item at `begin`, past its
 // white space: every item that is not of the plain form, read again from
-// its first byte.
-ItemEnd ScanRecognized(ScanContext *context, const char *begin, double *value) {
+// its first byte. Out of line, as the rare way out: the plain path's code
+// then keeps to itself.
+[[gnu::noinline]] ItemEnd ScanRecognized(ScanContext *context, const char *begin, double *value) {
     Item item;
     const ItemProblem problem = Recognize(context, begin, &item);
     if (problem == ItemProblem::kNone) {
@@ -520,6 +521,12 @@ struct ItemScan {
     return {item.begin, ScanRecognized(context, item.begin, value)};
 }
 
+// One item alone, for ScanNumber and DiagnoseItem.
+ItemEnd ScanAlone(const char *text, Radix radix, double *value) {
+    ScanContext context(text, radix);
+    return ScanItem(&context, text, value).end;
+}
+
 } // namespace
 
 int ScanSlashedTriple(const char *text, double *first, double *second, double *third, TripleScanEnd *end) {
@@ -561,15 +568,13 @@ Radix CurrentRadix() {
 }
 
 const char *ScanNumber(const char *text, Radix radix, double *value) {
-    ScanContext context(text, radix);
-    const ItemEnd item = ScanItem(&context, text, value).end;
+    const ItemEnd item = ScanAlone(text, radix, value);
     return item.problem == ItemProblem::kNone ? item.at : nullptr;
 }
 
 ItemDiagnosis DiagnoseItem(const char *text, Radix radix) {
-    ScanContext context(text, radix);
     double value;
-    const ItemEnd item = ScanItem(&context, text, &value).end;
+    const ItemEnd item = ScanAlone(text, radix, &value);
     return {item.problem, item.at};
 }
 
