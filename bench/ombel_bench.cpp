@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <clocale>
 #include <cstdio>
@@ -37,6 +38,9 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "XYZ_rules.h"
@@ -314,18 +318,39 @@ void RegisterAll() {
 // over baseline and parse alike.
 //
 // Since the table waits for the end, a line on standard error tells as each
-// case finishes that the suite is running.
+// case finishes that the suite is running, and how far it has come.
 template <class Base>
 class RatioReporter : public Base {
 public:
     using Base::Base;
 
+    // The cases the run will measure; 0 when not known.
+    void ExpectCases(std::size_t total) { total_ = total; }
+
+    // With repetitions the library reports a case twice, its runs and then
+    // their aggregates; the case's line waits for the second, which holds
+    // the median, unless the next case comes first.
     void ReportRuns(const std::vector<benchmark::BenchmarkReporter::Run> &runs) override {
+        if (runs.empty()) {
+            return;
+        }
+        if (waiting_ != kNone && !SameCase(held_[waiting_].front(), runs.front())) {
+            TellFinished(held_[waiting_]);
+        }
+        waiting_ = kNone;
         held_.push_back(runs);
-        TellFinished(runs);
+        if (runs.front().repetitions > 1 && runs.front().run_type != benchmark::BenchmarkReporter::Run::RT_Aggregate) {
+            waiting_ = held_.size() - 1;
+        } else {
+            TellFinished(runs);
+        }
     }
 
     void Finalize() override {
+        if (waiting_ != kNone) {
+            TellFinished(held_[waiting_]);
+            waiting_ = kNone;
+        }
         std::stable_sort(held_.begin(), held_.end(),
                          [](const auto &a, const auto &b) { return a.front().family_index < b.front().family_index; });
         std::map<std::string, double> baseline_times; // "fast_float/typical" and the like, with the aggregate
@@ -365,15 +390,21 @@ private:
                run.benchmark_name().find('/') != std::string::npos;
     }
 
+    static bool SameCase(const benchmark::BenchmarkReporter::Run &a, const benchmark::BenchmarkReporter::Run &b) {
+        return a.family_index == b.family_index && a.per_family_instance_index == b.per_family_instance_index;
+    }
+
     static std::string Implementation(const benchmark::BenchmarkReporter::Run &run) {
         const std::string name = run.benchmark_name();
         return name.substr(0, name.find('/'));
     }
 
     // The case's median where there are repetitions, else its one run.
-    static void TellFinished(const std::vector<benchmark::BenchmarkReporter::Run> &runs) {
-        if (runs.empty()) {
-            return;
+    void TellFinished(const std::vector<benchmark::BenchmarkReporter::Run> &runs) {
+        ++finished_;
+        std::string progress = std::to_string(finished_);
+        if (total_ != 0) {
+            progress += " of " + std::to_string(total_);
         }
         const benchmark::BenchmarkReporter::Run *shown = &runs.front();
         for (const auto &run : runs) {
@@ -382,14 +413,18 @@ private:
             }
         }
         if (shown->GetAdjustedRealTime() > 0) {
-            std::fprintf(stderr, "ombel_bench: %s: %.1f %s\n", shown->run_name.str().c_str(),
+            std::fprintf(stderr, "ombel_bench: %s: %s: %.1f %s\n", progress.c_str(), shown->run_name.str().c_str(),
                          shown->GetAdjustedRealTime(), benchmark::GetTimeUnitString(shown->time_unit));
         } else {
-            std::fprintf(stderr, "ombel_bench: %s: no time\n", shown->run_name.str().c_str());
+            std::fprintf(stderr, "ombel_bench: %s: %s: no time\n", progress.c_str(), shown->run_name.str().c_str());
         }
     }
 
     std::vector<std::vector<benchmark::BenchmarkReporter::Run>> held_;
+    static constexpr std::size_t kNone = ~std::size_t{0};
+    std::size_t waiting_ = kNone; // the index in held_ of runs whose aggregates may follow
+    std::size_t total_ = 0;
+    std::size_t finished_ = 0;
 };
 
 bool WantsJson(int argc, char **argv) {
@@ -399,6 +434,45 @@ bool WantsJson(int argc, char **argv) {
         }
     }
     return false;
+}
+
+// How many cases a run with these arguments measures, as the library lists
+// them: this program started again with --benchmark_list_tests added. 0 when
+// that start fails.
+std::size_t CaseCount(int argc, char **argv) {
+    std::vector<char *> arguments(argv, argv + argc);
+    char list_tests[] = "--benchmark_list_tests=true";
+    arguments.push_back(list_tests);
+    arguments.push_back(nullptr);
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) {
+        return 0;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
+    // Its complaints, such as a filter that matches nothing, are the run's own.
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    const bool started = posix_spawn(&child, "/proc/self/exe", &actions, nullptr, arguments.data(), environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    close(ends[1]);
+    std::size_t names = 0;
+    char chunk[4096];
+    ssize_t got = 0;
+    while (started && (got = read(ends[0], chunk, sizeof chunk)) != 0) {
+        if (got > 0) {
+            names += static_cast<std::size_t>(std::count(chunk, chunk + got, '\n'));
+        } else if (errno != EINTR) {
+            break;
+        }
+    }
+    close(ends[0]);
+    int status = 0;
+    if (!started || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        return 0;
+    }
+    return names;
 }
 
 // The value of --benchmark_NAME=VALUE, the last one given, else of the
@@ -456,6 +530,9 @@ benchmark::ConsoleReporter::OutputOptions ConsoleOptions(int argc, char **argv) 
 int main(int argc, char **argv) {
     const bool json = WantsJson(argc, argv);
     const benchmark::ConsoleReporter::OutputOptions console = ConsoleOptions(argc, argv);
+    // Counted before the library takes its flags out of argv; a listing
+    // measures nothing and needs no count.
+    const std::size_t cases = IsTruthy(FlagValue(argc, argv, "list_tests", "false")) ? 0 : CaseCount(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
@@ -463,9 +540,11 @@ int main(int argc, char **argv) {
     RegisterAll();
     if (json) {
         RatioReporter<benchmark::JSONReporter> reporter;
+        reporter.ExpectCases(cases);
         benchmark::RunSpecifiedBenchmarks(&reporter);
     } else {
         RatioReporter<benchmark::ConsoleReporter> reporter(console);
+        reporter.ExpectCases(cases);
         benchmark::RunSpecifiedBenchmarks(&reporter);
     }
     benchmark::Shutdown();

@@ -107,8 +107,27 @@ makes of each, as text or JSON.")
 # Each package's description opens with its own synopsis, which CPack would
 # put under the project's; the options file stops that.
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/debian/CPackOptions.cmake)
-# Mends what CPack itself gets wrong; see the script.
+# Mends what CPack itself gets wrong, and makes the packages the same bytes
+# whoever rebuilds them from the same source; see the script.
 set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/debian/FinishPackages.cmake)
+# The one time every file and archive member in the packages carries: the
+# builder's SOURCE_DATE_EPOCH where it sets one (as Debian's own tools do),
+# else noon UTC on the newest release's date in CHANGELOG.md, the time that
+# release's Debian changelog entry carries. The build's clock would make
+# every rebuild differ.
+if(DEFINED ENV{SOURCE_DATE_EPOCH})
+    set(CPACK_OMBEL_SOURCE_DATE_EPOCH $ENV{SOURCE_DATE_EPOCH})
+else()
+    file(STRINGS ${PROJECT_SOURCE_DIR}/CHANGELOG.md newest_release REGEX "^## [0-9.]+ \\([0-9-]+\\)$" LIMIT_COUNT 1)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
+    if(NOT newest_release MATCHES "\\(([0-9-]+)\\)$")
+        message(FATAL_ERROR "CHANGELOG.md has no \"## VERSION (YYYY-MM-DD)\" section to date the packages by; "
+            "add it, or set SOURCE_DATE_EPOCH")
+    endif()
+    find_program(OMBEL_DATE date REQUIRED)
+    execute_process(COMMAND ${OMBEL_DATE} -u -d "${CMAKE_MATCH_1} 12:00" +%s
+        OUTPUT_VARIABLE CPACK_OMBEL_SOURCE_DATE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+endif()
 
 option(OMBEL_DEBIAN_DOCS "Install the copyright files and changelogs that Debian packages hold" OFF)
 if(OMBEL_DEBIAN_DOCS)

@@ -7,13 +7,17 @@
 //     the line;
 //   - no text line and no note holds a byte a terminal acts on: a control
 //     byte (tab aside), a C1 control, or a byte outside well-formed UTF-8;
+//     nor a character a reader cannot see (a format character, a direction
+//     control, a zero-width or default-ignorable one, a line or paragraph
+//     separator) raw;
 //   - every JSON line is strict JSON, an object with the documented members
 //     in order, whose "input" is the line with non-UTF-8 bytes as U+FFFD,
-//     and holds no control character raw either;
+//     and holds no control character and no hidden character raw either;
 //   - a canonical string reads back as the same numbers (under '.' and ',');
 //   - the note on ignored text agrees with a scan of the string;
 //   - the SVG is well-formed XML and, as the text, holds no byte a
-//     terminal acts on;
+//     terminal acts on and no hidden character raw, and a marker's title
+//     is its string with each hidden character as the text "<U+XXXX>";
 //   - the traced parse that the explanation reads gives the result and the
 //     record of the descriptor's parse, and its trace names the members the
 //     parse wrote.
@@ -32,6 +36,7 @@
 #include "XYZ_trace.h"
 #include "diagnosis.h"
 #include "fuzz_support.h"
+#include "hidden_characters.h"
 #include "plot.h"
 #include "report.h"
 #include "scan.h"
@@ -388,6 +393,19 @@ bool DecodeUtf8(std::string_view text, std::vector<unsigned> *codes) {
     return true;
 }
 
+// Whether well-formed UTF-8 `text` holds, as it is, a character that a
+// reader cannot see where it stands.
+bool HoldsAHiddenCharacter(std::string_view text) {
+    std::vector<unsigned> codes;
+    Require(DecodeUtf8(text, &codes), "the text is UTF-8");
+    for (const unsigned code : codes) {
+        if (ombel::tool::IsHidden(code)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // A checker of well-formed XML for the subset an SVG writer needs: a
 // declaration, elements with quoted attributes, character data, the five
 // named entities and character references, comments and CDATA sections. It
@@ -625,20 +643,22 @@ private:
 
 // A color string as XML can hold it: U+FFFD for each byte that is not part
 // of UTF-8 and for each character XML does not allow (the C0 controls but
-// tab, newline and carriage return; U+FFFE and U+FFFF).
+// tab, newline and carriage return; U+FFFE and U+FFFF), and each hidden
+// character as the text "<U+XXXX>".
 std::string AsXmlCharacters(const std::string &text) {
     static const std::string kReplacement = "\xEF\xBF\xBD";
-    const std::string utf8 = ReplaceNonUtf8(text);
+    std::vector<unsigned> codes;
+    DecodeUtf8(ReplaceNonUtf8(text), &codes);
     std::string out;
-    for (std::size_t i = 0; i < utf8.size(); ++i) {
-        const auto b = static_cast<unsigned char>(utf8[i]);
-        if (b < 0x20 && b != '\t' && b != '\n' && b != '\r') {
+    for (const unsigned code : codes) {
+        if (!IsXmlChar(code)) {
             out += kReplacement;
-        } else if (utf8.compare(i, 3, "\xEF\xBF\xBE") == 0 || utf8.compare(i, 3, "\xEF\xBF\xBF") == 0) {
-            out += kReplacement;
-            i += 2;
+        } else if (ombel::tool::IsHidden(code)) {
+            char name[16];
+            std::snprintf(name, sizeof name, "<U+%04X>", code);
+            out += name;
         } else {
-            out += utf8[i];
+            AppendUtf8(out, code);
         }
     }
     return out;
@@ -729,6 +749,7 @@ void CheckText(const std::vector<std::string> &inputs, const std::uint8_t *data,
             shown.erase(start, shown.find('\t', start) - start);
         }
         Require(!DrivesATerminal(shown), "no text line holds a byte a terminal acts on");
+        Require(!HoldsAHiddenCharacter(shown), "no text line holds a hidden character raw");
     }
 }
 
@@ -747,6 +768,7 @@ void CheckNotes(const std::vector<std::string> &strings, const std::uint8_t *dat
     Require(notes.size() == invalid, "a note for each invalid string");
     for (const std::string &note : notes) {
         Require(!DrivesATerminal(note), "no note holds a byte a terminal acts on");
+        Require(!HoldsAHiddenCharacter(note), "no note holds a hidden character raw");
     }
 }
 
@@ -799,6 +821,7 @@ void CheckJson(const std::vector<std::string> &inputs, const std::vector<std::st
         Require(members[0].kind == 's' && members[0].text == ReplaceNonUtf8(inputs[i]),
                 "input is the line, with U+FFFD for bytes that are not UTF-8");
         Require(!DrivesATerminal(lines[i]), "no JSON line holds a control character raw");
+        Require(!HoldsAHiddenCharacter(lines[i]), "no JSON line holds a hidden character raw");
         Require(members[1].kind == 'n' && (members[1].text == "0" || members[1].text == "1"), "result is 0 or 1");
         const ombel::tool::ParseTrace trace = ombel::tool::TraceParse(strings[i].c_str());
         const JsonMember &canonical = members[expected.size() - 5];
@@ -848,8 +871,10 @@ void CheckPlot(const std::vector<std::string> &inputs, const std::uint8_t *data,
     const std::string_view document(svg, svg_size);
     for (std::size_t start = 0; start < document.size();) {
         const std::size_t newline = std::min(document.find('\n', start), document.size());
-        Require(!DrivesATerminal(document.substr(start, newline - start)),
+        const std::string_view line = document.substr(start, newline - start);
+        Require(!DrivesATerminal(line),
                 "the SVG, which --plot - may send to a terminal, holds no byte a terminal acts on");
+        Require(!HoldsAHiddenCharacter(line), "the SVG holds no hidden character raw");
         start = newline + 1;
     }
     const bool well_formed = XmlChecker(document).Check(&titles);

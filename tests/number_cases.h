@@ -106,6 +106,11 @@ inline const std::vector<std::string> kHardNumbers = {
     // An exponent far beyond the limit after ten thousand zeros.
     "0." + std::string(10000, '0') + "1e10001",
     "-0." + std::string(10000, '0') + "1e9999",
+    // Items of 255 and 256 bytes, the longest that strtod reads from a copy
+    // on the stack and the shortest it reads in place, when rounding is not
+    // to nearest.
+    std::string(255, '1'),
+    std::string(256, '1'),
     // Huge exponents.
     "1e99999999999",
     "1e-99999999999",

@@ -93,6 +93,8 @@ std::vector<ParseCase> LocaleIndependentCases(const char *locale) {
         {"hexadecimal and exponent forms", locale, Spec(":0x1p-2/5e-1/INFINITY"), 1, Is(0.25), Is(0.5), Is(kInf), true},
         {"a colon in the value part is just text after it", locale, Spec(":0/1/0:junk"), 1, Is(0.0), Is(1.0), Is(0.0),
          true},
+        {"a colon inside a run of digits ends the number", locale, Spec(":123456789:1234567/0/0"), 0, Is(123456789.0),
+         kUntouched, kUntouched, false},
     };
     const std::vector<ParseCase> prefix_cases = ombel_test::PrefixCases(locale, typical);
     cases.insert(cases.end(), prefix_cases.begin(), prefix_cases.end());

@@ -31,7 +31,13 @@ struct ItemCase {
     double value;
 };
 
+// A long input is shown by its start and length.
 std::ostream &operator<<(std::ostream &out, const ItemCase &c) {
+    constexpr std::size_t kShown = 80;
+    if (c.input.size() > kShown) {
+        return out << "[" << c.locale << "] \"" << c.input.substr(0, kShown) << "...\" (" << c.input.size()
+                   << " bytes)";
+    }
     return out << "[" << c.locale << "] \"" << c.input << "\"";
 }
 
@@ -124,6 +130,8 @@ const ItemCase kItemCases[] = {
     {"C", "nan()", 5, kNan},
     {"C", "NaN(123)", 8, kNan},
     {"C", "nan(abc_9Z)", 11, kNan},
+    {"C", "nan(z)", 6, kNan}, // each end of the class
+    {"C", "nan(a)", 6, kNan},
     {"C", "nan(", kFails, 0},
     {"C", "nan(ab", kFails, 0},
     {"C", "nan(a-b)", kFails, 0},
@@ -178,9 +186,13 @@ const ItemCase kItemCases[] = {
     {"C", "-0.00000000000000000000", 23, -0.0},
     {"C", "123456789e2", 11, 123456789e2},
     {"C", "123456789x", 9, 123456789.0},
+    // A ':', the byte after '9', inside a run read eight bytes at a time.
+    {"C", "123456789:1234567", 9, 123456789.0},
     // An exponent far beyond the limit after a long run of zeros: the zeros
     // cancel it.
     {"C", "0." + std::string(10000, '0') + "1e10001", 10009, 1.0},
+    // And an exponent beyond a million after more than a million zeros.
+    {"C", "0." + std::string(1100000, '0') + "1e1100001", 1100011, 1.0},
     {"C", "nan({)", kFails, 0},
     // Other control bytes and DEL are no white space in any locale.
     {"C",

@@ -120,6 +120,9 @@ const GamutCase kGamutCases[] = {
     {"0.2/0.6/0.1", "#00f800", false},
     {"0/0/0", "#000000", true},
     {"1.9/2/2.2", "#ffffff", false},
+    // Exactly half a step past 0..255 rounds away from it, and is out.
+    {"0.521845709184517/0.37106092632106297/0.23336254345389051", "#ff7c7c", false}, // red 255.5
+    {"0/-8.0898785108188717e-05/0", "#000000", false},                               // green -0.5
 };
 
 class GamutTest : public ::testing::TestWithParam<GamutCase> {};

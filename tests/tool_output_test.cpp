@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // ombel-parse's writers, byte class by byte class: the text column, which
-// no terminal may act on and which reads back to the input, the JSON
-// strings, the bytes a message names, and the lines as the reader hands
+// no terminal may act on, which shows every character a reader cannot see,
+// and which reads back to the input, the JSON strings, the bytes and
+// characters a message names, and the lines as the reader hands
 // them over (carriage returns, NUL bytes); the chromaticity coordinates and
 // the plot's XML text.
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "hidden_characters.h"
 #include "output.h"
 #include "report.h"
 #include "test_support.h"
@@ -99,6 +101,8 @@ const ColumnCase kColumnCases[] = {
     {"overlong", "\xc0\xaf", "\\xc0\\xaf"},
     {"overlong_three_bytes", "\xe0\x80\xaf", "\\xe0\\x80\\xaf"},
     {"surrogate", "\xed\xa0\x80", "\\xed\\xa0\\x80"},
+    {"last_surrogate", "\xed\xbf\xbf", "\\xed\\xbf\\xbf"},
+    {"last_before_the_surrogates", "\xed\x9f\xbf", "\xed\x9f\xbf"},
     {"past_u10ffff", "\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},
     {"cut_short", "\xe2\x82", "\\xe2\\x82"},
     {"cut_short_after_a_character", "\xe2\x82\xac\xe2", "\xe2\x82\xac\\xe2"},
@@ -159,6 +163,8 @@ const JsonCase kJsonCases[] = {
     {"past_u10ffff", "\xf4\x90\x80\x80", "\"\\ufffd\\ufffd\\ufffd\\ufffd\""},
     {"overlong", "\xc0\xaf", "\"\\ufffd\\ufffd\""},
     {"surrogate", "\xed\xa0\x80", "\"\\ufffd\\ufffd\\ufffd\""},
+    {"last_surrogate", "\xed\xbf\xbf", "\"\\ufffd\\ufffd\\ufffd\""},
+    {"last_before_the_surrogates", "\xed\x9f\xbf", "\"\xed\x9f\xbf\""},
     {"cut_short", "\xe2\x82", "\"\\ufffd\\ufffd\""},
     {"nul_and_after", std::string("0\0x", 3), "\"0\\u0000x\""},
 };
@@ -235,6 +241,131 @@ TEST(ToolWriters, JsonShowsTheLinePastANul) {
               "\"ignored\":\"\\u0000\\u009b\",\"reason\":null,\"offset\":null,\"message\":null}\n");
 }
 
+// The code point of a character's UTF-8.
+unsigned Decode(const std::string &character) {
+    const auto *s = reinterpret_cast<const unsigned char *>(character.data());
+    unsigned code = 0;
+    EXPECT_EQ(ombel::tool::Utf8Sequence(s, s + character.size(), &code), character.size());
+    return code;
+}
+
+// The characters a reader cannot see, class by class (format characters,
+// direction controls, zero-width characters, separators, fillers,
+// variation selectors, tags, reserved default-ignorable code points), with
+// the first and last of their ranges: escaped byte for byte in the text
+// column, \uXXXX in JSON (surrogates past U+FFFF), visible text in the
+// plot, and by name in a message.
+struct HiddenCase {
+    const char *name;
+    std::string input;
+    std::string column;
+    std::string json;
+    std::string xml;
+    std::string words; // how a message names it
+};
+
+std::ostream &operator<<(std::ostream &out, const HiddenCase &c) { return out << c.name; }
+
+const HiddenCase kHiddenCases[] = {
+    // clang-format off
+    {"soft_hyphen", "\xc2\xad", "\\xc2\\xad", "\\u00ad", "&lt;U+00AD&gt;", "U+00AD SOFT HYPHEN, invisible"},
+    {"combining_grapheme_joiner", "\xcd\x8f", "\\xcd\\x8f", "\\u034f", "&lt;U+034F&gt;", "U+034F COMBINING GRAPHEME JOINER, invisible"},
+    {"arabic_letter_mark", "\xd8\x9c", "\\xd8\\x9c", "\\u061c", "&lt;U+061C&gt;", "U+061C ARABIC LETTER MARK, invisible, reorders text"},
+    {"hangul_choseong_filler", "\xe1\x85\x9f", "\\xe1\\x85\\x9f", "\\u115f", "&lt;U+115F&gt;", "U+115F HANGUL CHOSEONG FILLER, invisible"},
+    {"khmer_inherent_vowel", "\xe1\x9e\xb5", "\\xe1\\x9e\\xb5", "\\u17b5", "&lt;U+17B5&gt;", "U+17B5 KHMER VOWEL INHERENT AA, invisible"},
+    {"mongolian_variation_selector", "\xe1\xa0\x8b", "\\xe1\\xa0\\x8b", "\\u180b", "&lt;U+180B&gt;", "U+180B MONGOLIAN FREE VARIATION SELECTOR ONE, invisible"},
+    {"mongolian_vowel_separator", "\xe1\xa0\x8e", "\\xe1\\xa0\\x8e", "\\u180e", "&lt;U+180E&gt;", "U+180E MONGOLIAN VOWEL SEPARATOR, invisible"},
+    {"zero_width_space", "\xe2\x80\x8b", "\\xe2\\x80\\x8b", "\\u200b", "&lt;U+200B&gt;", "U+200B ZERO WIDTH SPACE, invisible"},
+    {"zero_width_joiner", "\xe2\x80\x8d", "\\xe2\\x80\\x8d", "\\u200d", "&lt;U+200D&gt;", "U+200D ZERO WIDTH JOINER, invisible"},
+    {"left_to_right_mark", "\xe2\x80\x8e", "\\xe2\\x80\\x8e", "\\u200e", "&lt;U+200E&gt;", "U+200E LEFT-TO-RIGHT MARK, invisible, reorders text"},
+    {"right_to_left_mark", "\xe2\x80\x8f", "\\xe2\\x80\\x8f", "\\u200f", "&lt;U+200F&gt;", "U+200F RIGHT-TO-LEFT MARK, invisible, reorders text"},
+    {"line_separator", "\xe2\x80\xa8", "\\xe2\\x80\\xa8", "\\u2028", "&lt;U+2028&gt;", "U+2028 LINE SEPARATOR, breaks the line"},
+    {"paragraph_separator", "\xe2\x80\xa9", "\\xe2\\x80\\xa9", "\\u2029", "&lt;U+2029&gt;", "U+2029 PARAGRAPH SEPARATOR, breaks the line"},
+    {"left_to_right_embedding", "\xe2\x80\xaa", "\\xe2\\x80\\xaa", "\\u202a", "&lt;U+202A&gt;", "U+202A LEFT-TO-RIGHT EMBEDDING, invisible, reorders text"},
+    {"right_to_left_override", "\xe2\x80\xae", "\\xe2\\x80\\xae", "\\u202e", "&lt;U+202E&gt;", "U+202E RIGHT-TO-LEFT OVERRIDE, invisible, reorders text"},
+    {"word_joiner", "\xe2\x81\xa0", "\\xe2\\x81\\xa0", "\\u2060", "&lt;U+2060&gt;", "U+2060 WORD JOINER, invisible"},
+    {"invisible_plus", "\xe2\x81\xa4", "\\xe2\\x81\\xa4", "\\u2064", "&lt;U+2064&gt;", "U+2064 INVISIBLE PLUS, invisible"},
+    {"reserved_before_the_isolates", "\xe2\x81\xa5", "\\xe2\\x81\\xa5", "\\u2065", "&lt;U+2065&gt;", "U+2065, a reserved code point, invisible"},
+    {"left_to_right_isolate", "\xe2\x81\xa6", "\\xe2\\x81\\xa6", "\\u2066", "&lt;U+2066&gt;", "U+2066 LEFT-TO-RIGHT ISOLATE, invisible, reorders text"},
+    {"pop_directional_isolate", "\xe2\x81\xa9", "\\xe2\\x81\\xa9", "\\u2069", "&lt;U+2069&gt;", "U+2069 POP DIRECTIONAL ISOLATE, invisible, reorders text"},
+    {"nominal_digit_shapes", "\xe2\x81\xaf", "\\xe2\\x81\\xaf", "\\u206f", "&lt;U+206F&gt;", "U+206F NOMINAL DIGIT SHAPES, invisible"},
+    {"hangul_filler", "\xe3\x85\xa4", "\\xe3\\x85\\xa4", "\\u3164", "&lt;U+3164&gt;", "U+3164 HANGUL FILLER, invisible"},
+    {"variation_selector_1", "\xef\xb8\x80", "\\xef\\xb8\\x80", "\\ufe00", "&lt;U+FE00&gt;", "U+FE00 VARIATION SELECTOR-1, invisible"},
+    {"variation_selector_16", "\xef\xb8\x8f", "\\xef\\xb8\\x8f", "\\ufe0f", "&lt;U+FE0F&gt;", "U+FE0F VARIATION SELECTOR-16, invisible"},
+    {"byte_order_mark", "\xef\xbb\xbf", "\\xef\\xbb\\xbf", "\\ufeff", "&lt;U+FEFF&gt;", "U+FEFF ZERO WIDTH NO-BREAK SPACE, invisible"},
+    {"halfwidth_hangul_filler", "\xef\xbe\xa0", "\\xef\\xbe\\xa0", "\\uffa0", "&lt;U+FFA0&gt;", "U+FFA0 HALFWIDTH HANGUL FILLER, invisible"},
+    {"reserved_before_the_annotations", "\xef\xbf\xb0", "\\xef\\xbf\\xb0", "\\ufff0", "&lt;U+FFF0&gt;", "U+FFF0, a reserved code point, invisible"},
+    {"interlinear_annotation_terminator", "\xef\xbf\xbb", "\\xef\\xbf\\xbb", "\\ufffb", "&lt;U+FFFB&gt;", "U+FFFB INTERLINEAR ANNOTATION TERMINATOR, invisible"},
+    {"egyptian_format_control_first", "\xf0\x93\x90\xb0", "\\xf0\\x93\\x90\\xb0", "\\ud80d\\udc30", "&lt;U+13430&gt;", "U+13430, an Egyptian hieroglyph format control, invisible"},
+    {"egyptian_format_control_last", "\xf0\x93\x90\xbf", "\\xf0\\x93\\x90\\xbf", "\\ud80d\\udc3f", "&lt;U+1343F&gt;", "U+1343F, an Egyptian hieroglyph format control, invisible"},
+    {"shorthand_format_control", "\xf0\x9b\xb2\xa0", "\\xf0\\x9b\\xb2\\xa0", "\\ud82f\\udca0", "&lt;U+1BCA0&gt;", "U+1BCA0 SHORTHAND FORMAT LETTER OVERLAP, invisible"},
+    {"musical_format_control", "\xf0\x9d\x85\xba", "\\xf0\\x9d\\x85\\xba", "\\ud834\\udd7a", "&lt;U+1D17A&gt;", "U+1D17A MUSICAL SYMBOL END PHRASE, invisible"},
+    {"reserved_first_of_the_tags", "\xf3\xa0\x80\x80", "\\xf3\\xa0\\x80\\x80", "\\udb40\\udc00", "&lt;U+E0000&gt;", "U+E0000, a reserved code point, invisible"},
+    {"language_tag", "\xf3\xa0\x80\x81", "\\xf3\\xa0\\x80\\x81", "\\udb40\\udc01", "&lt;U+E0001&gt;", "U+E0001 LANGUAGE TAG, invisible"},
+    {"tag_letter", "\xf3\xa0\x81\x81", "\\xf3\\xa0\\x81\\x81", "\\udb40\\udc41", "&lt;U+E0041&gt;", "U+E0041, a tag character, invisible"},
+    {"cancel_tag", "\xf3\xa0\x81\xbf", "\\xf3\\xa0\\x81\\xbf", "\\udb40\\udc7f", "&lt;U+E007F&gt;", "U+E007F, a tag character, invisible"},
+    {"variation_selector_17", "\xf3\xa0\x84\x80", "\\xf3\\xa0\\x84\\x80", "\\udb40\\udd00", "&lt;U+E0100&gt;", "U+E0100 VARIATION SELECTOR-17, invisible"},
+    {"variation_selector_256", "\xf3\xa0\x87\xaf", "\\xf3\\xa0\\x87\\xaf", "\\udb40\\uddef", "&lt;U+E01EF&gt;", "U+E01EF VARIATION SELECTOR-256, invisible"},
+    {"reserved_last_ignorable", "\xf3\xa0\xbf\xbf", "\\xf3\\xa0\\xbf\\xbf", "\\udb43\\udfff", "&lt;U+E0FFF&gt;", "U+E0FFF, a reserved code point, invisible"},
+    // clang-format on
+};
+
+class HiddenCharacterTest : public ::testing::TestWithParam<HiddenCase> {};
+
+TEST_P(HiddenCharacterTest, ShownAsWhatItIs) {
+    const HiddenCase &c = GetParam();
+    EXPECT_EQ(TextColumn(c.input), c.column);
+    EXPECT_EQ(Unescape(c.column), c.input);
+    EXPECT_EQ(TextColumn("CIEXYZ:" + c.input + "0"), "CIEXYZ:" + c.column + "0");
+    EXPECT_EQ(JsonString(c.input), "\"" + c.json + "\"");
+    EXPECT_EQ(ombel::tool::XmlText("a" + c.input + "b", 100), "a" + c.xml + "b");
+    EXPECT_EQ(ombel::tool::HiddenCharacterName(Decode(c.input)), c.words);
+    // Where a reason points at it, and in the line quoted.
+    const std::string prefix = ReportInput("CIE" + c.input + "XYZ:0/0/0\n");
+    EXPECT_EQ(prefix, "CIE" + c.column + "XYZ:0/0/0\tinvalid\t-\t-\t-\twrong-prefix: byte 3 of the leading part is " +
+                          c.words + ", where the prefix \"CIEXYZ\" has 'X'\n");
+    const std::string scan = ReportInput("CIEXYZ:0" + c.input + "/0/0\n");
+    EXPECT_NE(
+        scan.find("stopped at byte 8 (" + c.words + "): '/' wanted after the first number, found " + c.words + "\n"),
+        std::string::npos)
+        << scan;
+}
+
+INSTANTIATE_TEST_SUITE_P(Classes, HiddenCharacterTest, ::testing::ValuesIn(kHiddenCases), ombel_test::CaseName());
+
+// Characters beside the hidden ones, or like them but printing (spaces,
+// the prepended concatenation marks), stay as they are.
+TEST(ToolWriters, VisibleNeighboursStay) {
+    const std::pair<const char *, std::string> cases[] = {
+        {"U+00A0 NO-BREAK SPACE", "\xc2\xa0"},
+        {"U+00AC NOT SIGN", "\xc2\xac"},
+        {"U+00AE REGISTERED SIGN", "\xc2\xae"},
+        {"U+0600 ARABIC NUMBER SIGN", "\xd8\x80"},
+        {"U+06DD ARABIC END OF AYAH", "\xdb\x9d"},
+        {"U+200A HAIR SPACE", "\xe2\x80\x8a"},
+        {"U+2010 HYPHEN", "\xe2\x80\x90"},
+        {"U+2027 HYPHENATION POINT", "\xe2\x80\xa7"},
+        {"U+202F NARROW NO-BREAK SPACE", "\xe2\x80\xaf"},
+        {"U+205F MEDIUM MATHEMATICAL SPACE", "\xe2\x81\x9f"},
+        {"U+2070 SUPERSCRIPT ZERO", "\xe2\x81\xb0"},
+        {"U+3163 HANGUL LETTER I", "\xe3\x85\xa3"},
+        {"U+FE10 PRESENTATION FORM FOR VERTICAL COMMA", "\xef\xb8\x90"},
+        {"U+FFEE HALFWIDTH WHITE CIRCLE", "\xef\xbf\xae"},
+        {"U+FFFC OBJECT REPLACEMENT CHARACTER", "\xef\xbf\xbc"},
+        {"U+1342E EGYPTIAN HIEROGLYPH AA032", "\xf0\x93\x90\xae"},
+        {"U+1BC9F DUPLOYAN PUNCTUATION CHINOOK FULL STOP", "\xf0\x9b\xb2\x9f"},
+        {"U+1D172 MUSICAL SYMBOL COMBINING FLAG-5", "\xf0\x9d\x85\xb2"},
+        {"U+1D17B MUSICAL SYMBOL COMBINING ACCENT", "\xf0\x9d\x85\xbb"},
+        {"U+E1000, past the default-ignorable code points", "\xf3\xa1\x80\x80"},
+    };
+    for (const auto &[name, input] : cases) {
+        EXPECT_EQ(TextColumn(input), input) << name;
+        EXPECT_EQ(JsonString(input), "\"" + input + "\"") << name;
+        EXPECT_EQ(ombel::tool::XmlText(input, 100), input) << name;
+        EXPECT_EQ(ombel::tool::HiddenCharacterName(Decode(input)), "") << name;
+    }
+}
+
 // A message names a byte that is not printable by its value.
 TEST(ToolWriters, MessagesNameBytesByValue) {
     const struct {
@@ -280,6 +411,8 @@ TEST(ToolWriters, XmlText) {
         {"\xff\xc3", "\xEF\xBF\xBD\xEF\xBF\xBD"},                 // not UTF-8, cut short
         {"\xc3\xa9\xf0\x9f\x8e\xa8", "\xc3\xa9\xf0\x9f\x8e\xa8"}, // two and four bytes
         {"\xed\xa0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"}, // a surrogate is not UTF-8
+        {"\xed\xbf\xbf", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"}, // nor is the last one
+        {"\xed\x9f\xbf", "\xed\x9f\xbf"},                         // U+D7FF, the last before them, is XML
         {"\xef\xbf\xbe", "\xEF\xBF\xBD"},                         // U+FFFE, UTF-8 but not XML
     };
     for (const auto &[text, xml] : cases) {

@@ -109,6 +109,17 @@ if(CASE STREQUAL "text")
     run_tool(ARGS "a${tab}b\nc\rd\\e" "CIEXYZ:0/${tab}1/0" "CIEXYZ:0/1/0${tab}x\\")
     expect("escaped columns" "${out}"
         "a\\tb\\nc\\rd\\\\e${tab}invalid${tab}-${tab}-${tab}-${tab}no-colon: no ':' follows a leading part\nCIEXYZ:0/\\t1/0${tab}valid${tab}0${tab}1${tab}0${tab}\nCIEXYZ:0/1/0\\tx\\\\${tab}valid${tab}0${tab}1${tab}0${tab}ignored: \"\\tx\\\\\" after the third number\n")
+    # So are the characters a reader cannot see: a string with a zero-width
+    # space looks valid, and a right-to-left override reverses the columns
+    # after it where a renderer obeys it. A reason names the character.
+    string(ASCII 226 128 139 zero_width_space)
+    string(ASCII 226 128 174 right_to_left_override)
+    run_tool(ARGS "CIE${zero_width_space}XYZ:0.1/0.2/0.3" "CIEXYZ:0/2/0 ${right_to_left_override}" CIEXYZ:0/0.5/0)
+    expect("hidden characters" "${out}" "CIE\\xe2\\x80\\x8bXYZ:0.1/0.2/0.3${tab}invalid${tab}-${tab}-${tab}-${tab}\
+wrong-prefix: byte 3 of the leading part is U+200B ZERO WIDTH SPACE, invisible, where the prefix \"CIEXYZ\" has 'X'
+CIEXYZ:0/2/0 \\xe2\\x80\\xae${tab}invalid${tab}0${tab}2${tab}0${tab}y-out-of-range: Y is 2, above 1.00001, the highest valid value
+CIEXYZ:0/0.5/0${tab}valid${tab}0${tab}0.5${tab}0${tab}
+")
 elseif(CASE STREQUAL "json")
     run_tool(ARGS --json "CIEXYZ:0.1/nan/-inf" "say \"hi\"")
     expect("exit status" "${status}" "1")
@@ -232,6 +243,7 @@ elseif(CASE STREQUAL "usage")
         "--plot=|the file name for --plot is empty"
         "--locale=|the locale name for --locale is empty"
         "--threads=+3|--threads takes a number from 1 to 256, not '\\+3'"
+        "--threads=257|--threads takes a number from 1 to 256, not '257'"
         # An argument quoted in a message is escaped as the text column is.
         "--${escape_character}x|unrecognized option '--\\\\x1bx'"
         "-${escape_character}|invalid option -- '\\\\x1b'"
@@ -253,6 +265,11 @@ elseif(CASE STREQUAL "usage")
     run_tool(ARGS --threads 0 CIEXYZ:0/0/0)
     expect("bad --threads" "${status}" "2")
     expect_match("message" "${err}" "--threads takes a number from 1 to 256, not '0'")
+    foreach(threads IN ITEMS 1 256)
+        run_tool(ARGS --threads ${threads} CIEXYZ:0/0/0)
+        expect("--threads ${threads}: exit status" "${status}" "0")
+        expect("--threads ${threads}" "${out}" "CIEXYZ:0/0/0${tab}valid${tab}0${tab}0${tab}0${tab}\n")
+    endforeach()
     run_tool(ARGS --color=sometimes CIEXYZ:0/0/0)
     expect("bad --color" "${status}" "2")
     expect_match("message" "${err}" "--color takes auto, always or never, not 'sometimes'")
@@ -311,7 +328,8 @@ elseif(CASE STREQUAL "reasons")
         "CIEXYZ:1e/0.5/0|scan-failed|9|NULL NULL NULL"
         "CIEXYZ:0.25/0,5/0.75|scan-failed|13|0 0 NULL"
         "CIEXYZ:0.25/0.5|scan-failed|15|0 0.5 NULL"
-        "CIEXYZ:0/inf/0|y-out-of-range|NULL|0 inf 0")
+        "CIEXYZ:0/inf/0|y-out-of-range|NULL|0 inf 0"
+        "CIEXYZ:0/1.5/0|y-out-of-range|NULL|0 1.5 0")
     set(de_DE.UTF-8_cases
         "CIEXYZ:0.25/0,5/0.75|scan-failed|13|0.25 0 NULL"
         "CIEXYZ:0,25/1,5/0|y-out-of-range|NULL|0.25 1.5 0")
@@ -345,6 +363,17 @@ elseif(CASE STREQUAL "reasons")
                 if(value STREQUAL "inf")
                     set(value "Infinity")
                 endif()
+                expect_json_member("[${locale}] ${input}" "${line}" ${member} "${value}")
+            endforeach()
+            # format and aux are written once the three numbers are read,
+            # whatever the validity test then says, and only then.
+            if("NULL" IN_LIST members)
+                set(format_and_aux NULL NULL)
+            else()
+                set(format_and_aux 1 0)
+            endif()
+            set(names format aux)
+            foreach(member value IN ZIP_LISTS names format_and_aux)
                 expect_json_member("[${locale}] ${input}" "${line}" ${member} "${value}")
             endforeach()
         endforeach()
@@ -415,6 +444,28 @@ elseif(CASE STREQUAL "color")
     endif()
     run_tool(ARGS --show --color=always CIEXYZ:0.4124/0.2126/0.0193)
     expect_match("always, piped" "${out}" "${escape}48;5;196m|${escape}48;2;255;0;0m")
+    # Without COLORTERM, the nearest color of the 256-color palette's cube,
+    # for 8-bit colors given as their exact XYZ: "X/Y/Z|sRGB|index".
+    unset(ENV{COLORTERM})
+    set(palette
+        "0.4124/0.2126/0.0193|#ff0000|196"
+        # The last grey of the cube's darkest level, and the first of its third.
+        "0.027017697729581708/0.028426039504420797/0.030957598645695961|#2f2f2f|16"
+        "0.16294721033177392/0.17144110073282259/0.18670925955188553|#737373|102"
+        "0.35758433938387801/0.71516867876775603/0.11919477979462598|#00ff00|46")
+    set(inputs)
+    foreach(row IN LISTS palette)
+        string(REPLACE "|" ";" fields "${row}")
+        list(GET fields 0 input)
+        list(APPEND inputs "CIEXYZ:${input}")
+    endforeach()
+    run_tool(ARGS --show --color=always ${inputs})
+    foreach(row IN LISTS palette)
+        string(REPLACE "|" ";" fields "${row}")
+        list(GET fields 1 hex)
+        list(GET fields 2 index)
+        expect_match("256 colors: ${row}" "${out}" "${tab}${hex}${tab}${escape}48;5;${index}m    ${escape}0m${tab}\n")
+    endforeach()
     run_tool(ARGS --show CIEXYZ:0.4124/0.2126/0.0193)
     expect_no_match("auto, piped" "${out}" "${escape}")
     run_tool(ARGS --json --show --color=always CIEXYZ:0.4124/0.2126/0.0193)

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "XYZ_trace.h"
+#include "guarded_pages.h"
 #include "test_support.h"
 
 namespace {
@@ -102,6 +103,7 @@ std::vector<TraceCase> Cases() {
         agrees("Y out of range, from the copy", kC, ":0/1,5/0", false, 0, Ran(2, v + 3, true), CopyOutcome::kMade,
                Ran(3, v + 7, false), Scan::kExchanged, "EEE"),
         LeadingPartFails("no colon", prefix + "0.25/0.5/0.75", LeadingPartEnd::kNoColon, p),
+        LeadingPartFails("the prefix alone", prefix, LeadingPartEnd::kNoColon, p),
         LeadingPartFails("no colon, empty string", "", LeadingPartEnd::kNoColon, 0),
         LeadingPartFails("no colon, though the first byte differs", "#0.25/0.5/0.75", LeadingPartEnd::kNoColon, 0),
         LeadingPartFails("one byte more than the prefix", prefix + "X" + typical, LeadingPartEnd::kPastPrefix, p),
@@ -138,12 +140,16 @@ TEST_P(TraceTest, WhatTheWalkDid) {
     ScopedLocale locale(c.locale);
     ASSERT_TRUE(locale.ok());
     const OmbelColor before = SentinelColor();
+    // The string ends where memory does: a read past its terminator faults.
+    ombel_test::GuardedPages pages;
+    ASSERT_TRUE(pages.ok());
+    const char *const spec = pages.PlaceAtEnd(c.spec);
 
     OmbelColor traced = before;
     Trace trace;
     ombel_test::ResetStrdupCalls();
     ombel_test::FailNextStrdups(c.copy_fails ? 1 : 0);
-    EXPECT_EQ(ombel::xyz::ParseWithTrace(c.spec.c_str(), &traced, &trace), c.result);
+    EXPECT_EQ(ombel::xyz::ParseWithTrace(spec, &traced, &trace), c.result);
     EXPECT_EQ(ombel_test::StrdupCalls(), c.copy == CopyOutcome::kNotNeeded ? 0 : 1);
 
     EXPECT_EQ(trace.leading_part, c.leading_part);
@@ -166,7 +172,7 @@ TEST_P(TraceTest, WhatTheWalkDid) {
     // failing, gives the same result and leaves the same bytes.
     OmbelColor parsed = before;
     ombel_test::FailNextStrdups(c.copy_fails ? 1 : 0);
-    EXPECT_EQ(OmbelCIEXYZColorSpace.parse(c.spec.c_str(), &parsed), c.result);
+    EXPECT_EQ(OmbelCIEXYZColorSpace.parse(spec, &parsed), c.result);
     ombel_test::FailNextStrdups(0);
     EXPECT_TRUE(ombel_test::SameBytes(traced, parsed)) << "the traced parse left another record";
 }

@@ -6,11 +6,14 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <string_view>
 
 #include "XYZ_rules.h"
 #include "hex_digits.h"
+#include "hidden_characters.h"
+#include "output.h"
 #include "scan.h"
 
 namespace ombel::tool {
@@ -34,14 +37,22 @@ std::string Bound(double value) {
     return std::string(buffer, result.ptr);
 }
 
-// A byte as a reader can see it: 'c', byte 0xNN, or the end of the string.
-std::string ByteName(char c) {
+// The byte at `at`, in NUL-terminated text, as a reader can see it: 'c', a
+// hidden character by name (U+200B ZERO WIDTH SPACE, invisible), byte
+// 0xNN, or the end of the string.
+std::string ByteName(const char *at) {
+    const char c = *at;
     if (c == '\0') {
         return "the end of the string";
     }
     const auto byte = static_cast<unsigned char>(c);
     if (byte >= ' ' && byte < 0x7F) {
         return std::string("'") + c + "'";
+    }
+    const auto *const s = reinterpret_cast<const unsigned char *>(at);
+    unsigned code = 0;
+    if (Utf8Sequence(s, s + strnlen(at, 4), &code) != 0 && IsHidden(code)) {
+        return HiddenCharacterName(code);
     }
     return std::string("byte 0x") + kHexDigits[byte >> 4] + kHexDigits[byte & 0xF];
 }
@@ -81,21 +92,24 @@ const char *ProblemText(ItemProblem problem) {
 struct ScanReport {
     int converted = 0;
     std::ptrdiff_t offset = 0; // into the whole string
-    char stop_byte = '\0';     // the byte there, in the text the scan read
+    std::string stop_name;     // the byte there, in the text the scan read, named
     std::string why;
 };
 
 // From the scan's own account: where it stopped and why, and the byte
-// there as it read it (for the exchanged scan, in its copy).
-ScanReport Report(const xyz::ScanTrace &scan) {
+// there as it read it. The exchange changes only '.' and ',', so every
+// other byte the exchanged scan read is the string's own.
+ScanReport Report(const xyz::ScanTrace &scan, const char *spec) {
     ScanReport report;
     report.converted = scan.converted;
-    const char stop = scan.stop_byte;
+    const char *const at = spec + scan.item_stop;
+    const char exchanged[] = {scan.stop_byte, '\0'};
+    const char *const stop = scan.stop_byte == *at ? at : exchanged;
     if (scan.wanted_slash) {
         const std::string after = "after the " + Ordinal(scan.converted - 1) + " number";
-        if (stop == '\0') {
+        if (*stop == '\0') {
             report.why = "the string ends " + after;
-        } else if (xyz::IsExchangedRadix(stop)) {
+        } else if (xyz::IsExchangedRadix(*stop)) {
             report.why = "the " + Ordinal(scan.converted - 1) + " number ends at " + ByteName(stop) +
                          ", a decimal sign the locale does not use";
         } else {
@@ -105,13 +119,13 @@ ScanReport Report(const xyz::ScanTrace &scan) {
         report.why = "the " + Ordinal(scan.converted) + " number: " + ProblemText(scan.problem);
     }
     report.offset = static_cast<std::ptrdiff_t>(scan.item_stop);
-    report.stop_byte = stop;
+    report.stop_name = ByteName(stop);
     return report;
 }
 
 std::string Describe(const ScanReport &report) {
     return "read " + std::to_string(report.converted) + ", stopped at byte " + std::to_string(report.offset) + " (" +
-           ByteName(report.stop_byte) + "): " + report.why;
+           report.stop_name + "): " + report.why;
 }
 
 // Whether the value part holds both decimal signs.
@@ -123,14 +137,14 @@ bool MixesDecimalSigns(std::string_view values) {
 }
 
 Diagnosis ExplainScans(const char *spec, const xyz::Trace &walk) {
-    const ScanReport direct = Report(walk.direct);
+    const ScanReport direct = Report(walk.direct, spec);
     if (walk.copy == xyz::CopyOutcome::kAllocationFailed) {
         return {Reason::kCopyFailed, direct.offset,
                 "the direct scan " + Describe(direct) +
                     "; the copy with '.' and ',' exchanged, which the parse scans next, could not be made (out of "
                     "memory)"};
     }
-    const ScanReport exchanged = Report(walk.exchanged);
+    const ScanReport exchanged = Report(walk.exchanged, spec);
 
     const bool exchanged_went_further = exchanged.converted > direct.converted;
     const int most = exchanged_went_further ? exchanged.converted : direct.converted;
@@ -194,11 +208,16 @@ Diagnosis Diagnose(const char *spec, const ParseTrace &parse) {
         case xyz::LeadingPartEnd::kPastPrefix:
             return {Reason::kWrongPrefix, static_cast<std::ptrdiff_t>(at),
                     "the leading part is longer than the prefix \"" + prefix + "\": byte " + std::to_string(at) + " (" +
-                        ByteName(spec[at]) + ") is past its end"};
-        case xyz::LeadingPartEnd::kDiffers:
+                        ByteName(spec + at) + ") is past its end"};
+        case xyz::LeadingPartEnd::kDiffers: {
+            // A hidden character's name ends in what it does, set off by a
+            // comma that the sentence closes.
+            const std::string found = ByteName(spec + at);
+            const char *const where = found.compare(0, 2, "U+") == 0 ? ", where" : " where";
             return {Reason::kWrongPrefix, static_cast<std::ptrdiff_t>(at),
-                    "byte " + std::to_string(at) + " of the leading part is " + ByteName(spec[at]) +
-                        " where the prefix \"" + prefix + "\" has " + ByteName(prefix[at])};
+                    "byte " + std::to_string(at) + " of the leading part is " + found + where + " the prefix \"" +
+                        prefix + "\" has " + ByteName(prefix.c_str() + at)};
+        }
         case xyz::LeadingPartEnd::kAgrees:
             break;
     }

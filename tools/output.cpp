@@ -11,6 +11,7 @@
 
 #include "color_view.h"
 #include "hex_digits.h"
+#include "hidden_characters.h"
 #include "ombel.h"
 #include "scan.h"
 
@@ -74,11 +75,21 @@ namespace {
 // ESC sequences.
 bool IsC1Control(unsigned code) { return code >= 0x80 && code <= 0x9F; }
 
-// A control character as JSON's "\u00XX".
+// Characters a writer shows as escapes though they are UTF-8: those a
+// terminal acts on, and those a reader cannot see.
+bool ShownEscaped(unsigned code) { return IsC1Control(code) || IsHidden(code); }
+
+// A code point as JSON's "\uXXXX", or past U+FFFF as its two surrogates.
 char *PutEscapedCode(char *p, unsigned code) {
-    p = PutText(p, "\\u00");
-    *p++ = kHexDigits[code >> 4];
-    *p++ = kHexDigits[code & 0xF];
+    if (code > 0xFFFF) {
+        const unsigned offset = code - 0x10000;
+        p = PutEscapedCode(p, 0xD800 + (offset >> 10));
+        return PutEscapedCode(p, 0xDC00 + (offset & 0x3FF));
+    }
+    p = PutText(p, "\\u");
+    for (int shift = 12; shift >= 0; shift -= 4) {
+        *p++ = kHexDigits[(code >> shift) & 0xF];
+    }
     return p;
 }
 
@@ -137,7 +148,7 @@ void AppendJsonString(Output &out, std::string_view text) {
             if (length == 0) {
                 p = PutText(p, "\\ufffd");
                 ++s;
-            } else if (IsC1Control(code)) {
+            } else if (ShownEscaped(code)) {
                 p = PutEscapedCode(p, code);
                 s += length;
             } else {
@@ -198,13 +209,14 @@ void AppendTextColumn(Output &out, std::string_view text) {
         }
         unsigned code = 0;
         const std::size_t length = c < 0x80 ? 0 : Utf8Sequence(s, end, &code);
-        if (length != 0 && !IsC1Control(code)) {
+        if (length != 0 && !ShownEscaped(code)) {
             std::memcpy(p, s, length);
             p += length;
             s += length;
         } else {
-            // A control character, or a byte outside well-formed UTF-8: each
-            // byte of it escaped, so that no terminal acts on it.
+            // A control character, a hidden one, or a byte outside
+            // well-formed UTF-8: each byte of it escaped, so that no terminal
+            // acts on it and a reader sees it.
             const auto *const stop = s + (length != 0 ? length : 1);
             while (s != stop) {
                 p = PutEscapedByte(p, *s++);
@@ -282,7 +294,12 @@ std::string XmlText(std::string_view text, std::size_t most) {
                 xml += "&#13;";
                 break;
             default:
-                if (code >= 0x7F && code <= 0x9F) {
+                if (IsHidden(code)) {
+                    // Visible text: a reference to it would be obeyed.
+                    char name[16];
+                    std::snprintf(name, sizeof name, "&lt;U+%04X&gt;", code);
+                    xml += name;
+                } else if (code >= 0x7F && code <= 0x9F) {
                     // DEL and the C1 controls as references: the title keeps
                     // them, and a terminal showing the SVG sees text.
                     char reference[8];

@@ -78,12 +78,14 @@ char *PutJsonNumber(char *p, double value);
 std::size_t Utf8Sequence(const unsigned char *s, const unsigned char *end, unsigned *code_point);
 
 // A quoted JSON string of any bytes; bytes that are not UTF-8 become U+FFFD,
-// and the control characters (C0, DEL and C1) \u00XX.
+// the control characters (C0, DEL and C1) \u00XX, and the hidden characters
+// (hidden_characters.h) \uXXXX, past U+FFFF as two surrogates.
 void AppendJsonString(Output &out, std::string_view text);
 
 // `text` as one tab-separated column that no terminal acts on: tab, newline,
 // carriage return and backslash become \t, \n, \r and \\; every other
-// control byte (C0, DEL), each byte of a C1 control (U+0080 to U+009F) and
+// control byte (C0, DEL), each byte of a C1 control (U+0080 to U+009F) or of
+// a hidden character (hidden_characters.h: U+200B is \xe2\x80\x8b), and
 // each byte outside well-formed UTF-8 becomes \xNN; printable ASCII and the
 // rest of UTF-8 stay as they are. Reading the escapes back gives `text`.
 void AppendTextColumn(Output &out, std::string_view text);
@@ -104,9 +106,10 @@ constexpr std::size_t kCoordinateRoom = 24;
 char *FormatCoordinate(char *text, double value);
 
 // `text` as the content of an XML element: '&', '<' and '>' escaped, tab,
-// newline and carriage return as character references, and U+FFFD for each
-// byte that is not part of UTF-8 and for each character XML does not allow;
-// cut after `most` bytes of `text`, at a character, with U+2026 after it.
+// newline and carriage return as character references, a hidden character
+// as the visible text "<U+200B>", and U+FFFD for each byte that is not part
+// of UTF-8 and for each character XML does not allow; cut after `most`
+// bytes of `text`, at a character, with U+2026 after it.
 std::string XmlText(std::string_view text, std::size_t most);
 
 // A swatch for a terminal: spaces on the color's background, in 24-bit

@@ -4,9 +4,11 @@
 # lintian finds no error and no warning in any of them; each holds what it
 # should; the symbols file lists exactly what the library exports; unpacked
 # into a scratch root the tool runs and C programs build against the dev
-# files, including the header under both spellings. Run as root, it also
-# installs the packages for real, builds a program with no flags at all, and
-# removes them again.
+# files, including the header under both spellings; the library's ABI
+# keeps its baseline's (check_abi.sh); built once more elsewhere, the
+# packages come out the same bytes (check_reproducible.sh). Run as root, it
+# also installs the packages for real, builds a program with no flags at
+# all, and removes them again.
 # Usage: check_debs.sh BUILD_DIR
 set -euo pipefail
 build=${1:?usage: check_debs.sh BUILD_DIR}
@@ -64,6 +66,7 @@ dpkg-deb --ctrl-tarfile "$runtime" | tar -xO ./symbols >"$root/symbols"
 listed=$(sed -n 's/^ \([^@]*\)@Base .*/\1/p' "$root/symbols" | sort)
 exported=$(nm -D --defined-only "$root/$lib/libombel.so.1" | awk '{print $3}' | sort)
 [ "$listed" = "$exported" ] || fail "symbols lists [$listed], the library exports [$exported]"
+"$here/check_abi.sh" "$build"
 
 LD_LIBRARY_PATH=$root/$lib "$root/usr/bin/ombel-parse" CIEXYZ:0.25/0.5/0.75
 
@@ -81,6 +84,10 @@ cc -std=c11 -Wall -Wextra "${consumer_sources[@]}" $(pkg-config --define-variabl
     -Wl,-rpath,"$root/$lib" -o "$root/consumer"
 "$root/consumer"
 unset PKG_CONFIG_PATH
+
+# Before the packages are installed, which a build must not find instead of
+# its own tree.
+"$here/check_reproducible.sh" "$build"
 
 if [ "$(id -u)" = 0 ] && [ -z "$(dpkg-query -W -f='${Status}' libombel1 2>/dev/null | grep ' installed')" ]; then
     dpkg -i "$runtime" "$dev" "$tools" >/dev/null
@@ -105,4 +112,4 @@ PROGRAM
     fi
     echo "installed with dpkg: a program builds with no flags and runs"
 fi
-echo "Debian packages: lintian-clean, contents, symbols, tool and dev files check out"
+echo "Debian packages: lintian-clean, contents, symbols, ABI, tool and dev files check out, and rebuild the same"
