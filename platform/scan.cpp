@@ -124,10 +124,11 @@ struct ScanContext {
 // The digit readers. Each reads at item->end, moves it past the digits it
 // reads and returns how many it read; each goes on from the mantissa of the
 // digits before them, wrapping on overflow: the caller discards a mantissa
-// that cannot hold the digits.
+// that cannot hold the digits. The two the plain path calls are forced
+// inline, as it is: the record they fill then stays in registers.
 
 // Up to eight digits, one by one.
-std::int64_t ReadDigitsOneByOne(Item *item) {
+[[gnu::always_inline]] inline std::int64_t ReadDigitsOneByOne(Item *item) {
     const char *p = item->end;
     std::uint64_t mantissa = item->mantissa;
     std::int64_t count = 0;
@@ -180,7 +181,7 @@ constexpr std::uint64_t kNineteenDigits = 1000000000000000000u; // 10^18
 
 // Eight digits in one load, where eight bytes are known to lie before the
 // terminator: 8 when all eight are digits, else 0, with nothing read.
-std::int64_t ReadEightDigits(const ScanContext &context, Item *item) {
+[[gnu::always_inline]] inline std::int64_t ReadEightDigits(const ScanContext &context, Item *item) {
     if (!context.text_end.HasEightAt(item->end)) {
         return 0;
     }
@@ -217,8 +218,8 @@ std::int64_t ReadDigitRun(ScanContext *context, Item *item) {
 // leaves it at the byte after the item, or at the first byte that does not
 // continue it, and tells why it stops there.
 
-// An optional '+' or '-'.
-void ReadSign(Item *item) {
+// An optional '+' or '-'. Forced inline, as the digit readers are.
+[[gnu::always_inline]] inline void ReadSign(Item *item) {
     const char c = *item->end;
     item->negative = c == '-';
     item->end += (c == '-' || c == '+') ? 1 : 0;
