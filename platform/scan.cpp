@@ -456,11 +456,17 @@ struct ItemEnd {
     item->begin = p;
     item->end = p;
     // Nearly every item starts with a digit: white space and a sign are
-    // looked for only before any other byte.
+    // looked for only before any other byte, and then a digit, or a radix
+    // and a digit, must follow, so that every plain item has a digit.
     if (!IsDecimalDigit(*p)) {
         item->begin = SkipWhiteSpace(context, p);
         item->end = item->begin;
         ReadSign(item);
+        const char *const digits = item->end;
+        const bool radix_first = context->radix.length == 1 && digits[0] == context->radix_byte;
+        if (!IsDecimalDigit(digits[0]) && !(radix_first && IsDecimalDigit(digits[1]))) {
+            return false;
+        }
     }
     const std::int64_t whole_digits = ReadDigitsOneByOne(item);
     if (whole_digits == 8) {
@@ -498,7 +504,7 @@ struct ItemEnd {
         }
     }
     item->exponent = -fraction_digits;
-    if (whole_digits + fraction_digits == 0 || static_cast<unsigned char>(*item->end) >= 'A') {
+    if (static_cast<unsigned char>(*item->end) >= 'A') {
         return false;
     }
     *value = ConvertItem(*item, context->radix);
