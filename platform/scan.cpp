@@ -400,10 +400,14 @@ ItemProblem Recognize(ScanContext *context, const char *begin, Item *item) {
     return body == begin ? ItemProblem::kNoNumber : ItemProblem::kNoDigits;
 }
 
-// White space before an item. Plain spaces are nearly all there is: a few
-// go one by one, a long run eight at a time where eight bytes lie before
-// the terminator, and only other bytes need IsSpace.
+// White space before an item. Nearly every item has none, and starts with
+// a graphic byte; plain spaces are nearly all the white space there is: a
+// few go one by one, a long run eight at a time where eight bytes lie
+// before the terminator, and only other bytes need IsSpace.
 const char *SkipWhiteSpace(ScanContext *context, const char *p) {
+    if (*p > ' ' && *p <= '~') {
+        return p;
+    }
     constexpr std::uint64_t kEightSpaces = 0x2020202020202020u;
     const char *const first = p;
     while (*p == ' ' && p - first < 8) {
@@ -442,32 +446,18 @@ struct ItemEnd {
 }
 
 // The plain decimal form: an optional sign, at most seven digits, at most
-// one one-byte radix and digits, at most 19 digits in all, and after them
-// a byte below 'A', which no exponent letter and no hexadecimal x is.
-// Reads such an item at p, white space first, into *item, up to eight
-// digits one by one, a longer fraction eight at a time where the text's
-// end is known, and converts it into *value. False for any other item (an
-// exponent, more digits, a long whole part, a multi-byte radix, no digit
-// at all), with item->begin at its first byte, for the path's one way out.
-// A short fraction and a long one each have their own conversion, so that
-// each knows how many digits it holds. Forced inline: the plain path's
-// record then stays in registers, each number's path of its own.
-[[gnu::always_inline]] inline bool ScanPlainDecimal(ScanContext *context, const char *p, Item *item, double *value) {
-    item->begin = p;
-    item->end = p;
-    // Nearly every item starts with a digit: white space and a sign are
-    // looked for only before any other byte, and then a digit, or a radix
-    // and a digit, must follow, so that every plain item has a digit.
-    if (!IsDecimalDigit(*p)) {
-        item->begin = SkipWhiteSpace(context, p);
-        item->end = item->begin;
-        ReadSign(item);
-        const char *const digits = item->end;
-        const bool radix_first = context->radix.length == 1 && digits[0] == context->radix_byte;
-        if (!IsDecimalDigit(digits[0]) && !(radix_first && IsDecimalDigit(digits[1]))) {
-            return false;
-        }
-    }
+// one one-byte radix and digits, at least one digit and at most 19 in all,
+// and after them a byte below 'A', which no exponent letter and no
+// hexadecimal x is. Reads the rest of such an item, from item->end, past
+// its sign, where a digit or a radix and a digit stand, into *item: up to
+// eight digits one by one, a longer fraction eight at a time where the
+// text's end is known; and converts it into *value. False for any other
+// item (an exponent, more digits, a long whole part, a multi-byte radix),
+// for the path's one way out. A short fraction and a long one each have
+// their own conversion, so that each knows how many digits it holds.
+// Forced inline: the plain path's record then stays in registers, each
+// number's path of its own.
+[[gnu::always_inline]] inline bool ScanPlainDecimal(ScanContext *context, Item *item, double *value) {
     const std::int64_t whole_digits = ReadDigitsOneByOne(item);
     if (whole_digits == 8) {
         return false;
@@ -511,27 +501,38 @@ struct ItemEnd {
     return true;
 }
 
-// How one item's scan ended: where the item begins, past its white space,
-// where it ends (or the first byte that does not continue it), and why.
-struct ItemScan {
-    const char *begin;
-    ItemEnd end;
-};
-
-// One "%lf" conversion of the item at p, white space first. Forced inline
-// for the plain path's sake, as ScanPlainDecimal is.
-[[gnu::always_inline]] inline ItemScan ScanItem(ScanContext *context, const char *p, double *value) {
+// One "%lf" conversion of the item at p, white space first, whatever its
+// first byte. Out of line: nearly every item starts with a digit, and
+// ScanItem takes those itself.
+[[gnu::noinline]] ItemEnd ScanAnyItem(ScanContext *context, const char *p, double *value) {
     Item item;
-    if (ScanPlainDecimal(context, p, &item, value)) {
-        return {item.begin, {item.end, ItemProblem::kNone}};
+    item.begin = SkipWhiteSpace(context, p);
+    item.end = item.begin;
+    ReadSign(&item);
+    const char *const digits = item.end;
+    const bool radix_first = context->radix.length == 1 && digits[0] == context->radix_byte;
+    const bool plain_start = IsDecimalDigit(digits[0]) || (radix_first && IsDecimalDigit(digits[1]));
+    if (plain_start && ScanPlainDecimal(context, &item, value)) {
+        return {item.end, ItemProblem::kNone};
     }
-    return {item.begin, ScanRecognized(context, item.begin, value)};
+    return ScanRecognized(context, item.begin, value);
 }
 
-// One item alone, for ScanNumber and DiagnoseItem.
-ItemEnd ScanAlone(const char *text, Radix radix, double *value) {
-    ScanContext context(text, radix);
-    return ScanItem(&context, text, value).end;
+// One "%lf" conversion of the item at p, white space first: one that
+// starts with a digit here, any other by ScanAnyItem. Forced inline for
+// the plain path's sake, as ScanPlainDecimal is; an item that starts with
+// a digit then has no sign to look for.
+[[gnu::always_inline]] inline ItemEnd ScanItem(ScanContext *context, const char *p, double *value) {
+    if (!IsDecimalDigit(*p)) {
+        return ScanAnyItem(context, p, value);
+    }
+    Item item;
+    item.begin = p;
+    item.end = p;
+    if (ScanPlainDecimal(context, &item, value)) {
+        return {item.end, ItemProblem::kNone};
+    }
+    return ScanRecognized(context, p, value);
 }
 
 } // namespace
@@ -550,14 +551,15 @@ int ScanSlashedTriple(const char *text, double *first, double *second, double *t
             }
             ++p;
         }
-        const ItemScan item = ScanItem(&context, p, member);
-        if (item.end.problem != ItemProblem::kNone) {
+        const ItemEnd item = ScanItem(&context, p, member);
+        if (item.problem != ItemProblem::kNone) {
             if (end != nullptr) {
-                *end = {item.begin, false, item.end.problem, item.end.at};
+                // Where the item begins, past its white space.
+                *end = {SkipWhiteSpace(&context, p), false, item.problem, item.at};
             }
             return converted;
         }
-        p = item.end.at;
+        p = item.at;
         ++converted;
     }
     if (end != nullptr) {
@@ -575,13 +577,15 @@ Radix CurrentRadix() {
 }
 
 const char *ScanNumber(const char *text, Radix radix, double *value) {
-    const ItemEnd item = ScanAlone(text, radix, value);
+    ScanContext context(text, radix);
+    const ItemEnd item = ScanAnyItem(&context, text, value);
     return item.problem == ItemProblem::kNone ? item.at : nullptr;
 }
 
 ItemDiagnosis DiagnoseItem(const char *text, Radix radix) {
+    ScanContext context(text, radix);
     double value;
-    const ItemEnd item = ScanAlone(text, radix, &value);
+    const ItemEnd item = ScanAnyItem(&context, text, &value);
     return {item.problem, item.at};
 }
 
