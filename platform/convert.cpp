@@ -117,8 +117,12 @@ bool ConvertHexadecimalExactly(const Item &item, double *value) {
 }
 
 // strtod reads a copy of the item alone where it fits, so that it stops
-// where the scanner did, even for a radix other than the locale's.
+// where the scanner did, even for a radix other than the locale's. A NaN
+// holds no radix, and is read where it stands.
 double ConvertWithStrtod(const Item &item) {
+    if (item.form == ItemForm::kNan) {
+        return ReadWithStrtod(item.begin);
+    }
     const std::size_t length = static_cast<std::size_t>(item.end - item.begin);
     char copy[kStackCopyLimit];
     if (length >= sizeof copy) {
