@@ -4,6 +4,7 @@
 budgets recorded for the build (bench/instruction_budgets.json).
 
     bench/instruction_counts.py [--record] BUILD_DIR
+    sudo bench/instruction_counts.py [--record] --all
 
 runs BUILD_DIR's bench/ombel_instruction_count for each case REPEATS and
 twice REPEATS times under callgrind and takes the instructions per parse
@@ -15,17 +16,25 @@ first: compiler, major version, build type, conversion, processor, library
 kind, extra flags) prints its counts and passes.
 
 --record writes the build's counts as its budgets. A commit that raises a
-budget says why.
+budget says why. --all builds and counts every build the budgets are kept
+for: gcc and clang, each RelWithDebInfo as the default and clang presets
+build (clang without fast_float) and Release with fast_float, with this
+system's compilers and, as root, with gcc 14 and clang 19 in the Debian 13
+root that .ci/debian-13 makes (build/debian-13/root).
 """
 import argparse
 import concurrent.futures
 import json
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
 
-BUDGETS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "instruction_budgets.json")
+from compiler_table import copy_tree
+
+SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+BUDGETS = os.path.join(SOURCE, "bench", "instruction_budgets.json")
 MARGIN = 0.03
 
 
@@ -59,25 +68,19 @@ def count(valgrind, program, cases, repeats, env):
         return {case: (runs[case, 2 * repeats].result() - runs[case, repeats].result()) / repeats for case in cases}
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("build_dir", help="the build tree, such as build/default")
-    parser.add_argument("--record", action="store_true", help="write this build's counts as its budgets")
-    parser.add_argument("--repeats", type=int, default=1000, help="parses in the shorter run (default 1000)")
-    parser.add_argument("--valgrind", default="valgrind")
-    parser.add_argument("--budgets", default=BUDGETS, help="the budgets file (default bench/instruction_budgets.json)")
-    args = parser.parse_args()
-
-    program = os.path.join(os.path.abspath(args.build_dir), "bench", "ombel_instruction_count")
-    env = dict(os.environ, LOCPATH=os.path.join(os.path.abspath(args.build_dir), "locales"), LC_ALL="C")
+def check(build_dir, budgets_path, record, valgrind, repeats):
+    """Counts one build's cases and checks them against their budgets, or
+    records them; False when a case is over its budget."""
+    program = os.path.join(os.path.abspath(build_dir), "bench", "ombel_instruction_count")
+    env = dict(os.environ, LOCPATH=os.path.join(os.path.abspath(build_dir), "locales"), LC_ALL="C")
     build = run([program, "--build"], env).strip()
     cases = run([program, "--cases"], env).split()
-    counts = count(args.valgrind, program, cases, args.repeats, env)
+    counts = count(valgrind, program, cases, repeats, env)
 
-    with open(args.budgets) as f:
+    with open(budgets_path) as f:
         all_budgets = json.load(f)
     budgets = all_budgets.get(build, {})
-    print(f"Instructions per parse, callgrind ({2 * args.repeats} parses less {args.repeats}), build: {build}")
+    print(f"Instructions per parse, callgrind ({2 * repeats} parses less {repeats}), build: {build}")
     if not budgets:
         print("This build has no budgets: its counts are printed, not checked.")
     print(f"{'case':<20}{'count':>9}{'budget':>9}{'change':>9}")
@@ -95,18 +98,16 @@ def main():
         elif change < -MARGIN:
             under.append(f"{case}: {counts[case]:.1f} instructions per parse, {-change:.1%} under its budget of {budget}")
 
-    if args.record:
+    if record:
         recorded = {case: round(counts[case]) for case in cases}
         raised = [f"{case} {budgets[case]} -> {recorded[case]}" for case in cases
                   if case in budgets and recorded[case] > budgets[case]]
         all_budgets[build] = recorded
-        with open(args.budgets, "w") as f:
-            json.dump(dict(sorted(all_budgets.items())), f, indent=2)
-            f.write("\n")
-        print(f"Recorded as the budgets of {build} in {args.budgets}.")
+        write_budgets(budgets_path, all_budgets)
+        print(f"Recorded as the budgets of {build} in {budgets_path}.")
         if raised:
             print("Raised: " + ", ".join(raised) + ". The commit that takes them says why.")
-        return 0
+        return True
 
     for line in under:
         print(f"UNDER   {line}: the budget can come down (bench/instruction_counts.py --record BUILD_DIR)")
@@ -114,8 +115,83 @@ def main():
         print(f"OVER    {line}")
     if over:
         print(f"FAILED: {len(over)} case(s) more than {MARGIN:.0%} over budget")
-        return 1
-    return 0
+    return not over
+
+
+def write_budgets(path, all_budgets):
+    with open(path, "w") as f:
+        json.dump(dict(sorted(all_budgets.items())), f, indent=2)
+        f.write("\n")
+
+
+# The builds that --all counts with each system's gcc and clang: the default
+# and clang presets' (RelWithDebInfo; clang without fast_float) and Release
+# with fast_float, as the suite and the compiler table build.
+ALL_BUILDS = [("gcc", "g++", "RelWithDebInfo", "ON"), ("gcc", "g++", "Release", "ON"),
+              ("clang", "clang++", "RelWithDebInfo", "OFF"), ("clang", "clang++", "Release", "ON")]
+ROOT = os.path.join(SOURCE, "build", "debian-13", "root")
+# Where the tree is copied inside the root.
+ROOT_FOLDER = "/build/ombel-instruction-counts"
+
+
+def check_all(args):
+    """Every build of ALL_BUILDS with this system's compilers, then, as root
+    and where .ci/debian-13 made its root, with the Debian 13 ones there."""
+    ok = True
+    if args.this_system:
+        pass
+    elif os.geteuid() == 0 and os.path.isfile(os.path.join(ROOT, "usr/bin/g++-14")):
+        copy = os.path.join(ROOT, ROOT_FOLDER.lstrip("/"), "src")
+        copy_tree(copy)
+        budgets_there = os.path.join(copy, "bench", "instruction_budgets.json")
+        shutil.copy(args.budgets, budgets_there)
+        proc = os.path.join(ROOT, "proc")
+        subprocess.run(["mount", "-t", "proc", "proc", proc], check=True)
+        try:
+            command = ["chroot", ROOT, "/usr/bin/env", "-i", "PATH=/usr/sbin:/usr/bin:/sbin:/bin", "HOME=/root",
+                       "LANG=C.UTF-8", "python3", f"{ROOT_FOLDER}/src/bench/instruction_counts.py", "--all", "--this-system",
+                       f"--repeats={args.repeats}"] + (["--record"] if args.record else [])
+            ok = subprocess.run(command).returncode == 0
+        finally:
+            subprocess.run(["umount", proc], check=False)
+        if args.record:
+            with open(args.budgets) as f:
+                all_budgets = json.load(f)
+            with open(budgets_there) as f:
+                all_budgets.update(json.load(f))
+            write_budgets(args.budgets, all_budgets)
+    else:
+        print(f"no Debian 13 root at {ROOT}, or not root: this system's compilers only", file=sys.stderr)
+    for cc, cxx, build_type, fast_float in ALL_BUILDS:
+        folder = os.path.join(SOURCE, "build", "instruction-counts", f"{cxx}-{build_type}")
+        subprocess.run(["cmake", "-S", SOURCE, "-B", folder, "-G", "Ninja", f"-DCMAKE_BUILD_TYPE={build_type}",
+                        f"-DCMAKE_C_COMPILER={cc}", f"-DCMAKE_CXX_COMPILER={cxx}", "-DBUILD_TESTING=OFF",
+                        "-DOMBEL_BUILD_TOOLS=OFF", "-DOMBEL_COUNT_INSTRUCTIONS=ON",
+                        f"-DOMBEL_WITH_FAST_FLOAT={fast_float}"], check=True, stdout=subprocess.DEVNULL)
+        subprocess.run(["cmake", "--build", folder, "--target", "ombel_instruction_count"], check=True,
+                       stdout=subprocess.DEVNULL)
+        ok = check(folder, args.budgets, args.record, args.valgrind, args.repeats) and ok
+        print()
+    return ok
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("build_dir", nargs="?", help="the build tree, such as build/default")
+    parser.add_argument("--all", action="store_true",
+                        help="build and count with gcc and clang, RelWithDebInfo and Release, here and, as root, "
+                        "in the Debian 13 root of .ci/debian-13")
+    parser.add_argument("--this-system", action="store_true", help="with --all, this system's compilers only")
+    parser.add_argument("--record", action="store_true", help="write the counts as the budgets")
+    parser.add_argument("--repeats", type=int, default=1000, help="parses in the shorter run (default 1000)")
+    parser.add_argument("--valgrind", default="valgrind")
+    parser.add_argument("--budgets", default=BUDGETS, help="the budgets file (default bench/instruction_budgets.json)")
+    args = parser.parse_args()
+    if args.all == (args.build_dir is not None):
+        parser.error("give a build tree or --all")
+    ok = check_all(args) if args.all else check(args.build_dir, args.budgets, args.record, args.valgrind,
+                                                args.repeats)
+    return 0 if ok else 1
 
 
 if __name__ == "__main__":

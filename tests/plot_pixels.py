@@ -8,7 +8,8 @@ Usage: plot_pixels.py PLOT.svg PLOT.png CHECK...
 Each CHECK is X,Y[,DX[,DY]]=EXPECTATION: the pixel at chromaticity (X, Y),
 found through the plot area that the SVG describes, then DX pixels to the
 right and DY down, must be #rrggbb (within a few levels, for
-anti-aliasing) or "reddish". Exits 1 with the failed checks.
+anti-aliasing), "reddish" or "dark" (each channel below 100). Exits 1 with
+the failed checks.
 
 With --titles, parses the SVG as XML and prints the text of each title in
 it, one a line, as a JSON string with only ASCII in it.
@@ -99,6 +100,8 @@ def main():
         pixel = rows[row][column]
         if expected == "reddish":
             ok = pixel[0] > 150 and pixel[1] < 110 and pixel[2] < 110
+        elif expected == "dark":
+            ok = max(pixel) < 100
         else:
             want = tuple(int(expected[i:i + 2], 16) for i in (1, 3, 5))
             ok = all(abs(a - b) <= 3 for a, b in zip(pixel, want))

@@ -4,7 +4,9 @@
 // a valid string had after its third number.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <ostream>
@@ -13,6 +15,7 @@
 
 #include "diagnosis.h"
 #include "number_cases.h"
+#include "output.h"
 #include "report.h"
 #include "test_support.h"
 
@@ -76,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(DecimalPointAndComma, CanonicalRoundTrip, testing::Valu
 TEST(Canonical, SpellsEveryValueAsTheScannerReadsIt) {
     EXPECT_EQ(ombel::tool::CanonicalString(0.25, 0.5, 0.75), Spec(":0.25/0.5/0.75"));
     EXPECT_EQ(ombel::tool::CanonicalString(0.5, 1e-320, 1.7976931348623157e308),
-              Spec(":0.5/1e-320/1.7976931348623157e+308"));
+              Spec(":0.5/1e-320/1.7976931348623157e308"));
     // A third number with a decimal sign after two without one would read
     // only up to it where the sign is ','.
     EXPECT_EQ(ombel::tool::CanonicalString(-0.0, 1e-320, 1.7976931348623157e308),
@@ -85,6 +88,99 @@ TEST(Canonical, SpellsEveryValueAsTheScannerReadsIt) {
     EXPECT_EQ(ombel::tool::CanonicalString(INFINITY, 2, 2.5e-300), Spec(":inf/2/25e-301"));
     EXPECT_EQ(ombel::tool::CanonicalString(INFINITY, -INFINITY, NAN), Spec(":inf/-inf/nan"));
     EXPECT_EQ(ombel::tool::CanonicalString(-NAN, 0.1, 123456789012345678.0), Spec(":-nan/0.1/123456789012345680"));
+}
+
+// The text of each number is the shorter of the plain decimal and the power
+// of ten with the shortest exponent (the plain one on a tie), and reads back
+// as the same double: over the hard and generated numbers, doubles of every
+// bit pattern, the subnormals, the extremes and the powers of ten.
+std::vector<double> EveryKindOfDouble() {
+    std::vector<double> values = Values();
+    for (const double value : {0.0, 5e-324, 2.2250738585072009e-308, 2.2250738585072014e-308, 1.7976931348623157e308,
+                               9007199254740993.0, 1e21, 1e-5, 100.0, 1000.0, 0.001}) {
+        values.push_back(value);
+    }
+    for (int power = -324; power <= 308; ++power) {
+        values.push_back(std::strtod(("1e" + std::to_string(power)).c_str(), nullptr));
+    }
+    std::uint64_t state = 0x9E3779B97F4A7C15u;
+    for (int i = 0; i < 200000; ++i) {
+        state = state * 6364136223846793005u + 1442695040888963407u; // a linear congruential step
+        double value = 0;
+        const std::uint64_t bits = i % 4 == 0 ? state >> 12 : state; // a quarter subnormal or small
+        std::memcpy(&value, &bits, sizeof value);
+        if (std::isfinite(value)) {
+            values.push_back(value);
+        }
+    }
+    std::vector<double> negated;
+    for (const double value : values) {
+        negated.push_back(-value);
+    }
+    values.insert(values.end(), negated.begin(), negated.end());
+    return values;
+}
+
+std::string Text(char *start, char *end) { return std::string(start, static_cast<std::size_t>(end - start)); }
+
+// The exponent form without '+' and without leading zeros in the exponent.
+std::string ShortExponent(std::string scientific) {
+    const std::size_t e = scientific.find('e');
+    std::string exponent = scientific.substr(e + 1);
+    const bool negative = exponent[0] == '-';
+    exponent.erase(0, exponent.find_first_not_of("+-0"));
+    return scientific.substr(0, e + 1) + (negative ? "-" : "") + (exponent.empty() ? "0" : exponent);
+}
+
+TEST(Numbers, TheShortestTextThatReadsBack) {
+    ScopedLocale c_locale("C");
+    int failures = 0;
+    for (const double value : EveryKindOfDouble()) {
+        if (!std::isfinite(value)) {
+            continue; // no digits: the cases below
+        }
+        char buffer[ombel::tool::kNumberRoom];
+        const std::string text = Text(buffer, ombel::tool::PutNumber(buffer, value));
+        const std::string fixed =
+            Text(buffer, std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed).ptr);
+        const std::string scientific = ShortExponent(
+            Text(buffer, std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific).ptr));
+        const std::string shortest = fixed.size() <= scientific.size() ? fixed : scientific;
+        char *end = nullptr;
+        const double back = std::strtod(text.c_str(), &end);
+        if (text != shortest || *end != '\0' || Bits(back) != Bits(value)) {
+            ADD_FAILURE() << text << " for " << shortest << ", reading back as " << back;
+            if (++failures == 10) {
+                return;
+            }
+        }
+    }
+}
+
+TEST(Numbers, AsTheColumnsWriteThem) {
+    const std::pair<double, const char *> cases[] = {
+        {1e-5, "1e-5"},
+        {-1e-5, "-1e-5"},
+        {1e21, "1e21"},
+        {0.001, "1e-3"},
+        {0.0012, "0.0012"},
+        {100, "100"},
+        {1000, "1e3"},
+        {0.25, "0.25"},
+        {-0.0, "-0"},
+        {5e-324, "5e-324"},
+        {123456789012345678.0, "123456789012345680"},
+        {18446744073709551616.0, "18446744073709551616"},
+        {-1.7976931348623157e308, "-1.7976931348623157e308"},
+        {INFINITY, "inf"},
+        {-INFINITY, "-inf"},
+        {NAN, "nan"},
+        {-NAN, "-nan"},
+    };
+    for (const auto &[value, expected] : cases) {
+        char buffer[ombel::tool::kNumberRoom];
+        EXPECT_EQ(Text(buffer, ombel::tool::PutNumber(buffer, value)), expected);
+    }
 }
 
 struct IgnoredCase {

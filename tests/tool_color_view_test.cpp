@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cctype>
+#include <cfloat>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -98,6 +99,9 @@ struct GamutCase {
     const char *color; // X/Y/Z as people write it
     const char *hex;
     bool in_gamut;
+    // On the edge only as double arithmetic rounds: x87's wider
+    // intermediates land a hair to either side of it.
+    bool on_the_edge = false;
 };
 
 std::ostream &operator<<(std::ostream &out, const GamutCase &c) { return out << c.color; }
@@ -121,14 +125,17 @@ const GamutCase kGamutCases[] = {
     {"0/0/0", "#000000", true},
     {"1.9/2/2.2", "#ffffff", false},
     // Exactly half a step past 0..255 rounds away from it, and is out.
-    {"0.521845709184517/0.37106092632106297/0.23336254345389051", "#ff7c7c", false}, // red 255.5
-    {"0/-8.0898785108188717e-05/0", "#000000", false},                               // green -0.5
+    {"0.521845709184517/0.37106092632106297/0.23336254345389051", "#ff7c7c", false, true}, // red 255.5
+    {"0/-8.0898785108188717e-05/0", "#000000", false, true},                               // green -0.5
 };
 
 class GamutTest : public ::testing::TestWithParam<GamutCase> {};
 
 TEST_P(GamutTest, AsTheEightBitValueShows) {
     const GamutCase &c = GetParam();
+    if (c.on_the_edge && FLT_EVAL_METHOD != 0) {
+        GTEST_SKIP() << "intermediates wider than double move the exact edge";
+    }
     double xyz[3];
     ASSERT_EQ(std::sscanf(c.color, "%lf/%lf/%lf", &xyz[0], &xyz[1], &xyz[2]), 3);
     const Srgb srgb = SrgbOf(xyz[0], xyz[1], xyz[2]);

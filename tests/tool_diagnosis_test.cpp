@@ -61,6 +61,11 @@ const DiagnosisCase kCases[] = {
     {"C", Spec(":x/0/0"), Reason::kScanFailed, 7, "---", "no number begins there"},
     {"C", Spec(":+/0/0"), Reason::kScanFailed, 8, "---", "a sign or decimal sign with no digit"},
     {"de_DE.UTF-8", Spec(":0.25/0,5/0.75"), Reason::kScanFailed, 13, "11-", "mix '.' and ','"},
+    // ',' where '/' separates the numbers, whichever the decimal sign.
+    {"C", Spec(":0.2,0.3,0.4"), Reason::kScanFailed, 10, "1--", "; ',' stands where '/' should separate the numbers"},
+    {"C", Spec(":1, 2, 3"), Reason::kScanFailed, 8, "1--", "; ',' stands where '/' should separate the numbers"},
+    {"de_DE.UTF-8", Spec(":0.2,0.3,0.4"), Reason::kScanFailed, 8, "1--", "; ',' stands where '/' should separate"},
+    {"de_DE.UTF-8", Spec(":0,2,0,3,0,4"), Reason::kScanFailed, 10, "1--", "; ',' stands where '/' should separate"},
     {"de_DE.UTF-8", Spec(":0,25/0,5"), Reason::kScanFailed, 15, "11-", "the string ends after the second number"},
     {"ps_AF.UTF-8", Spec(":0.25/0.5/0.75"), Reason::kScanFailed, 8, "1--", "a decimal sign the locale does not use"},
     {"ps_AF.UTF-8", Spec(":0\xd9/0/0"), Reason::kScanFailed, 9, "---", "the decimal sign is cut short"},

@@ -178,6 +178,51 @@ TEST_P(JsonStringTest, IsStrictJsonOfTheBytes) {
 
 INSTANTIATE_TEST_SUITE_P(Bytes, JsonStringTest, ::testing::ValuesIn(kJsonCases), ombel_test::CaseName());
 
+// Texts longer than a piece (64 KiB) are escaped piece by piece; a cut must
+// never split a character. Each unit repeated, after 0 to 4 bytes that move
+// the cuts, is escaped as the unit is alone.
+TEST(ToolWriters, LongTextsAsTheirUnits) {
+    const std::string units[] = {"\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x98\x80", "\xc2\x9b", "\x1b", "\\",
+                                 "\xe2\x82", "\x80",         "a\xf0\x9f\x98"};
+    for (const std::string &unit : units) {
+        for (std::size_t shift = 0; shift <= 4; ++shift) {
+            const std::size_t count = (1 << 17) / unit.size() + 1;
+            std::string text(shift, 'a');
+            std::string column = text;
+            const std::string unit_column = TextColumn(unit);
+            const std::string unit_json = JsonString(unit).substr(1, JsonString(unit).size() - 2);
+            std::string json = '"' + text;
+            for (std::size_t i = 0; i < count; ++i) {
+                text += unit;
+                column += unit_column;
+                json += unit_json;
+            }
+            json += '"';
+            SCOPED_TRACE(TextColumn(unit) + " after " + std::to_string(shift));
+            EXPECT_EQ(TextColumn(text), column);
+            EXPECT_EQ(JsonString(text), json);
+        }
+    }
+}
+
+// An Output that sends on what it holds keeps no more than a piece's escapes
+// of a long text, and sends all of it.
+TEST(ToolWriters, SentOutputHoldsAPiece) {
+    const std::string text(1 << 20, '\x1b');
+    std::FILE *const file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    Output out;
+    out.SendTo(file);
+    AppendJsonString(out, text);
+    EXPECT_LE(out.View().size(), std::size_t{6} << 16);
+    std::string sent(static_cast<std::size_t>(std::ftell(file)), '\0');
+    std::rewind(file);
+    ASSERT_EQ(std::fread(sent.data(), 1, sent.size(), file), sent.size());
+    std::fclose(file);
+    EXPECT_EQ(out.send_error(), 0);
+    EXPECT_EQ(sent + std::string(out.View()), JsonString(text));
+}
+
 // What the tool writes for the input, line by line, as it reads standard
 // input: each line cut at its newline (a carriage return before it too).
 std::string ReportInput(const std::string &input, bool json = false) {

@@ -243,6 +243,10 @@ elseif(CASE STREQUAL "usage")
         "--plot=|the file name for --plot is empty"
         "--locale=|the locale name for --locale is empty"
         "--threads=+3|--threads takes a number from 1 to 256, not '\\+3'"
+        # An optional value is joined with '='; apart, it would be a string.
+        "--show|--color|never|CIEXYZ:0.1/0.2/0.3|--color takes its value after '=', as --color=never"
+        "CIEXYZ:0/0/0|--col|always|'always' on its own would be read as a color string"
+        "--color|auto|as --color=auto"
         "--threads=257|--threads takes a number from 1 to 256, not '257'"
         # An argument quoted in a message is escaped as the text column is.
         "--${escape_character}x|unrecognized option '--\\\\x1bx'"
@@ -257,6 +261,7 @@ elseif(CASE STREQUAL "usage")
         expect("${row}: exit status" "${status}" "2")
         expect_match("${row}" "${err}" "^ombel-parse: .*${message}.*\nTry 'ombel-parse --help'")
         expect_no_match("${row}: no raw escape" "${err}" "${escape_character}")
+        expect("${row}: no output" "${out}" "")
     endforeach()
     # Short options, abbreviations and "--" before a string that looks like
     # an option.
@@ -538,6 +543,19 @@ elseif(CASE STREQUAL "plot")
         list(LENGTH matches count)
         set(${variable} ${count} PARENT_SCOPE)
     endfunction()
+    # In either view, the reference drawing goes over the colors (`colors`,
+    # the markers' or the density's group), in this order.
+    function(expect_drawn_over_colors what text colors)
+        set(before -1)
+        foreach(part IN ITEMS "<g id=\"${colors}\"" "id=\"spectral-locus\"" "id=\"line-of-purples\""
+                "id=\"srgb-gamut\"" ">sRGB</text>" "<g id=\"d65\"" "<g id=\"wavelengths\"")
+            string(FIND "${text}" "${part}" at)
+            if(at LESS_EQUAL before)
+                message(FATAL_ERROR "${what}: ${part} is not drawn after the parts before it")
+            endif()
+            set(before ${at})
+        endforeach()
+    endfunction()
 
     # Markers: a valid red, a valid mid color, an invalid one (Y 1.5), black.
     set(svg ${WORK_DIR}/plot.svg)
@@ -550,8 +568,23 @@ elseif(CASE STREQUAL "plot")
     # The invalid color's diamond is ringed in red: 7 px right of its centre.
     list(GET checks 2 invalid)
     string(REGEX REPLACE "=.*" ",7=reddish" invalid "${invalid}")
-    look_at(${svg} ${checks} ${invalid} "0.3127,0.3290=#000000" "0.40,0.35=#ffffff" "0.10,0.45=#eeeeee"
-        "0.65,0.75=#ffffff")
+    # Each fill 3 px right of its centre, clear of the gamut's corner that
+    # is drawn over the red primary. Around the white point, where a
+    # marker's ring would be, the drawing leaves the page white.
+    list(TRANSFORM checks REPLACE "=" ",3=")
+    look_at(${svg} ${checks} ${invalid} "0.3127,0.3290=#000000" "0.3127,0.3290,6=#ffffff" "0.3127,0.3290,0,9.5=dark"
+        "0.40,0.35=#ffffff" "0.10,0.45=#eeeeee" "0.65,0.75=#ffffff")
+    file(READ ${svg} text)
+    expect_drawn_over_colors("markers" "${text}" colors)
+    # Over the markers, legible: a sample at the white point shows inside
+    # its ring (its own ring dark, its fill white); the gamut's edge crosses
+    # a marker centred on it.
+    set(on_edge CIEXYZ:0.31043/0.5/0.080153)
+    run_tool(ARGS --plot ${svg} CIEXYZ:0.95047/1/1.08883 ${on_edge})
+    fills(checks ${on_edge})
+    list(TRANSFORM checks REPLACE "=" ",-4=")
+    look_at(${svg} "0.3127,0.3290,4=#ffffff" "0.3127,0.3290,6=dark" "0.3127,0.3290,0,9.5=dark"
+        "0.348571,0.561429=#555555" ${checks})
     # Each wavelength's label (three digits, centred) lies inside the plot
     # area, from x 64 to 624 and y 40 to 670: 500 and 510 nm by the frame.
     file(READ ${svg} text)
@@ -564,6 +597,38 @@ elseif(CASE STREQUAL "plot")
         if(CMAKE_MATCH_1 LESS 75 OR CMAKE_MATCH_1 GREATER 612 OR CMAKE_MATCH_2 LESS 52 OR CMAKE_MATCH_2 GREATER 668)
             message(FATAL_ERROR "the ${CMAKE_MATCH_3} nm label at ${CMAKE_MATCH_1}, ${CMAKE_MATCH_2} leaves the plot area")
         endif()
+    endforeach()
+
+    # The legend explains each mark drawn, and only those drawn:
+    # "colors|a legend row|1 when it is there". The reference drawing's
+    # rows are always there.
+    foreach(row IN ITEMS
+            "CIEXYZ:0.3/0.4/0.2|outside the plot, that way|0"
+            "CIEXYZ:0.3/0.4/0.2 CIEXYZ:1/0.0001/0|outside the plot, that way|1"
+            "CIEXYZ:0.3/0.4/0.2 CIEXYZ:1/0.0001/0|invalid, outside|0"
+            "CIEXYZ:9/2/0|invalid, outside|1"
+            "CIEXYZ:9/2/0|outside the plot, that way|0"
+            "CIEXYZ:0.3/0.4/0.2|valid color|1"
+            "CIEXYZ:0.3/0.4/0.2|invalid color|1"
+            "CIEXYZ:0.3/0.4/0.2|spectral locus, in nm|1"
+            "CIEXYZ:0.3/0.4/0.2|line of purples|1"
+            "CIEXYZ:0.3/0.4/0.2|sRGB gamut|1"
+            "CIEXYZ:0.3/0.4/0.2|real colors outside sRGB|1"
+            "CIEXYZ:0.3/0.4/0.2|D65 white point|1")
+        string(REPLACE "|" ";" fields "${row}")
+        list(GET fields 0 colors)
+        list(GET fields 1 legend_row)
+        list(GET fields 2 wanted)
+        string(REPLACE " " ";" colors "${colors}")
+        run_tool(ARGS --plot ${svg} ${colors})
+        file(READ ${svg} text)
+        string(REGEX MATCH "<g id=\"legend\".*</g>" legend "${text}")
+        string(FIND "${legend}" ">${legend_row}</text>" at)
+        set(there 1)
+        if(at EQUAL -1)
+            set(there 0)
+        endif()
+        expect("legend of ${colors}: '${legend_row}' is there" "${there}" "${wanted}")
     endforeach()
 
     # Clipped and merged: outside the ranges, to the right (x 0.9999) and up
@@ -589,13 +654,11 @@ CIEXYZ:0.3/0.4/0.2\n${hostile}\nCIEXYZ:0.75/1/0.5\nCIEXYZ:0.750015/1.00002/0.500
     expect("arrows, circles, diamonds" "${arrows} ${circles} ${diamonds}" "2 4 1")
     expect_match("merged, with a count" "${text}" "data-count=\"3\"><title>CIEXYZ:0.3/0.4/0.2 and 2 more</title>")
     expect_no_match("no markup from the input" "${text}" "<script|]]>")
-    fills(fill ${right} ${up_left} ${edge})
-    list(TRANSFORM fill REPLACE "^[^=]*=" "")
-    list(GET fill 0 right_fill)
-    list(GET fill 1 up_left_fill)
-    list(GET fill 2 edge_fill)
-    # Inside each arrow; beside them, off the plot area, nothing.
-    look_at(${svg} "0.8,0,-5,-7=${right_fill}" "0.8,0,5,-7=#ffffff" "0,0.9,6,9=${up_left_fill}"
+    fills(edge_fill ${edge})
+    list(TRANSFORM edge_fill REPLACE "^[^=]*=" "")
+    # Inside each arrow, black whatever the color's fill; beside them, off
+    # the plot area, nothing.
+    look_at(${svg} "0.8,0,-5,-7=#000000" "0.8,0,5,-7=#ffffff" "0,0.9,6,9=#000000"
         "0,0.9,-5,5=#ffffff" "0.0001,0.45,3=${edge_fill}" "0.0001,0.45,-4=#ffffff")
     string(FIND "${titles}" "\"CIEXYZ:0.5/0.3/0.05]]><script>alert(1)</script>&\\ufffd\\ufffd\\t\"\n" found)
     if(found EQUAL -1)
@@ -603,7 +666,8 @@ CIEXYZ:0.3/0.4/0.2\n${hostile}\nCIEXYZ:0.75/1/0.5\nCIEXYZ:0.750015/1.00002/0.500
     endif()
 
     # A density: 6400 colors on a grid, 20 invalid ones at one spot, one
-    # alone in its cell (0.645, 0.325), one outside.
+    # alone in its cell (0.645, 0.325), 100 in the last column (x 0.8), one
+    # outside.
     set(lines)
     foreach(i RANGE 1 80)
         foreach(j RANGE 1 80)
@@ -611,8 +675,11 @@ CIEXYZ:0.3/0.4/0.2\n${hostile}\nCIEXYZ:0.75/1/0.5\nCIEXYZ:0.750015/1.00002/0.500
         endforeach()
     endforeach()
     string(REPEAT "CIEXYZ:0.3/1.5/0.3\n" 20 invalid)
-    run_tool(INPUT "${lines}${invalid}CIEXYZ:0.645/0.325/0.03\nCIEXYZ:-0.5/0.5/0.1\n" ARGS --plot ${svg})
-    expect_match("outside, said so" "${err}" "1 of 6422 plotted colors lie outside")
+    set(last_column CIEXYZ:0.8/0.2/0)
+    string(REPEAT "${last_column}\n" 100 at_last_column)
+    run_tool(INPUT "${lines}${invalid}CIEXYZ:0.645/0.325/0.03\n${at_last_column}CIEXYZ:-0.5/0.5/0.1\n"
+        ARGS --plot ${svg})
+    expect_match("outside, said so" "${err}" "1 of 6522 plotted colors lie outside")
     file(READ ${svg} text)
     file(SIZE ${svg} size)
     count_matches(cells "${text}" "<rect[^>]*><title>")
@@ -623,9 +690,51 @@ CIEXYZ:0.3/0.4/0.2\n${hostile}\nCIEXYZ:0.75/1/0.5\nCIEXYZ:0.750015/1.00002/0.500
         message(FATAL_ERROR "a density of ${cells} cells in ${size} bytes")
     endif()
     expect("mostly invalid cells, arrows, markers" "${mostly_invalid} ${arrows} ${markers}" "1 1 0")
-    expect_match("the legend says so" "${text}" ">6422 colors as a density:<")
-    fills(alone CIEXYZ:0.645/0.325/0.03)
-    look_at(${svg} ${alone})
+    expect_match("the legend says so" "${text}" ">6522 colors as a density:<")
+    expect_match("one color outside, in the legend" "${text}" ">outside the plot, that way<")
+    expect_no_match("no invalid one outside" "${text}" ">mostly invalid, outside<")
+    expect_drawn_over_colors("density" "${text}" density)
+    # The key: a square for one color, ten, and the most, each the size of
+    # the cells that hold as many; one color's a quarter of the whole cell
+    # at most, the most's all of it, so that the eye tells them apart.
+    function(key_side variable text)
+        string(REGEX MATCH "width=\"([0-9.]+)\" height=\"[0-9.]+\" fill=\"#808080\" stroke=\"none\"/><text [^>]*>${text}<"
+            ignored "${svg_text}")
+        if(NOT CMAKE_MATCH_1)
+            message(FATAL_ERROR "no square for '${text}' in the key")
+        endif()
+        set(${variable} ${CMAKE_MATCH_1} PARENT_SCOPE)
+    endfunction()
+    function(cell_sides variable count)
+        string(REGEX MATCHALL "width=\"[0-9.]+\"[^>]*><title>${count}</title>" sides "${svg_text}")
+        list(TRANSFORM sides REPLACE "width=\"([0-9.]+)\".*" "\\1")
+        list(REMOVE_DUPLICATES sides)
+        set(${variable} "${sides}" PARENT_SCOPE)
+    endfunction()
+    set(svg_text "${text}")
+    key_side(one "1 color in a 0.01 cell")
+    key_side(ten "10 colors")
+    key_side(most "100 colors, the most")
+    cell_sides(singles "1 color")
+    cell_sides(fullest "100 colors")
+    expect("cells of one color, sized as the key's" "${singles}" "${one}")
+    expect("the fullest cell, sized as the key's" "${fullest}" "${most}")
+    if(NOT one LESS_EQUAL 1.75 OR NOT one LESS ten OR NOT ten LESS most OR NOT most EQUAL 7)
+        message(FATAL_ERROR "the key's squares, ${one}, ${ten} and ${most}, do not tell the counts apart")
+    endif()
+    # The last column's cell, in its place: x 0.79 to 0.8, y 0.19 to 0.2.
+    fills(at_last_column ${last_column})
+    list(TRANSFORM at_last_column REPLACE "^[^=]*=" "0.795,0.195=")
+    look_at(${svg} ${at_last_column})
+
+    # Arrows of a density, beside cells of their own colors: black, or red
+    # when most of theirs are invalid, with their rows in the legend.
+    run_tool(INPUT "${lines}CIEXYZ:0.78/0.2/0.02\nCIEXYZ:0.9/0.105/0\nCIEXYZ:0.78/0.22/0\nCIEXYZ:9/2/0\n" ARGS --plot ${svg})
+    expect_match("outside, said so" "${err}" "2 of 6404 plotted colors lie outside")
+    file(READ ${svg} text)
+    expect_match("a valid one outside, in the legend" "${text}" ">outside the plot, that way<")
+    expect_match("an invalid one outside, in the legend" "${text}" ">mostly invalid, outside<")
+    look_at(${svg} "0.8,0.105,-5=#000000" "0.8,0.185,-5=reddish")
 elseif(CASE STREQUAL "streaming")
     # The answer to the first line comes while the writer still holds the
     # second one back.
@@ -704,10 +813,13 @@ elseif(CASE STREQUAL "quiet")
     expect("usage error" "${status}" "2")
     expect_match("usage error" "${err}" "--threads takes a number")
 elseif(CASE STREQUAL "memory")
-    # A line larger than the memory the tool may use: the answers before it,
-    # then which line and why, status 2. Where a memory limit cannot work
-    # (under a sanitizer, valgrind or an emulator, which reserve far more),
-    # the tool fails on a short line too, and the case is skipped.
+    # Under a memory limit far below the input: a line past --max-line-length
+    # (an endless one, in effect) is reported and not held, and the lines
+    # after it are read; a long line below the limit costs memory in step
+    # with its length, its escapes included, which take six bytes a byte in
+    # JSON. Where a memory limit cannot work (under a sanitizer, valgrind or
+    # an emulator, which reserve far more), the tool fails on a short line
+    # too, and the case is skipped.
     find_program(sh sh REQUIRED)
     string(JOIN " " tool ${EMULATOR} ${TOOL})
     set(limit "ulimit -v 400000")
@@ -718,12 +830,76 @@ elseif(CASE STREQUAL "memory")
         return()
     endif()
     execute_process(COMMAND ${sh} -c "${limit} && { printf 'CIEXYZ:0/0.5/0\\nbad\\n'; \
-head -c 1000000000 /dev/zero | tr '\\0' 7; printf '\\nCIEXYZ:0/1/0\\n'; } | ${tool}"
+head -c 1000000000 /dev/zero; printf '\\nCIEXYZ:0/1/0\\n'; } | ${tool}"
         RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
-    expect("exit status" "${status}" "2")
-    expect("the answers before the line" "${out}" "CIEXYZ:0/0.5/0${tab}valid${tab}0${tab}0.5${tab}0${tab}
-bad${tab}invalid${tab}-${tab}-${tab}-${tab}no-colon: no ':' follows a leading part\n")
-    expect("which line and why" "${err}" "ombel-parse: line 3: memory exhausted\n")
+    expect("exit status, as for an invalid string" "${status}" "1")
+    string(REPEAT "\\x00" 64 kept)
+    expect("the lines before, the line too long, the line after" "${out}" "CIEXYZ:0/0.5/0${tab}valid${tab}0${tab}0.5${tab}0${tab}
+bad${tab}invalid${tab}-${tab}-${tab}-${tab}no-colon: no ':' follows a leading part
+${kept}${tab}invalid${tab}-${tab}-${tab}-${tab}line-too-long: line 3 has 1000000000 bytes, more than --max-line-length \
+allows (16777216): not parsed, and only its first 64 bytes shown
+CIEXYZ:0/1/0${tab}valid${tab}0${tab}1${tab}0${tab}\n")
+    expect("nothing on standard error" "${err}" "")
+    # 60 MB of ESC after a valid string, in the input and again as what was
+    # ignored: 720 MB of JSON, and 480 MB of text columns.
+    set(line "printf 'CIEXYZ:0/0/0'; head -c 60000000 /dev/zero | tr '\\0' '\\033'; printf '\\nCIEXYZ:0/1/0\\n'")
+    foreach(mode IN ITEMS "--json|720000260" "--show|480000121")
+        string(REPLACE "|" ";" mode "${mode}")
+        list(GET mode 0 option)
+        list(GET mode 1 bytes_wanted)
+        execute_process(COMMAND ${sh} -c "${limit} && { ${line}; } | \
+{ ${tool} ${option} --max-line-length=100000000; echo \"status $?\" >&2; } | wc -c"
+            RESULT_VARIABLE status OUTPUT_VARIABLE bytes ERROR_VARIABLE err)
+        string(STRIP "${bytes}" bytes)
+        expect("${option}: a long line below the limit" "${err}" "status 0\n")
+        expect("${option}: all of its output" "${bytes}" "${bytes_wanted}")
+    endforeach()
+elseif(CASE STREQUAL "long-lines")
+    # A line of --max-line-length bytes, without its newline and a carriage
+    # return before it, is parsed; a longer one is reported as line-too-long
+    # and the lines after it are read: among the lines of a chunk, and past
+    # a chunk, where the reader stops holding the line.
+    run_tool(INPUT "CIEXYZ:0/0.5/0\nCIEXYZ:0/0.25/0\nCIEXYZ:0/0.5/0\r\nCIEXYZ:0/0.75/0" ARGS --max-line-length=14)
+    expect("in a chunk: exit status" "${status}" "1")
+    set(too_long "${tab}invalid${tab}-${tab}-${tab}-${tab}line-too-long: line")
+    set(more "bytes, more than --max-line-length allows")
+    expect("in a chunk: rows" "${out}" "CIEXYZ:0/0.5/0${tab}valid${tab}0${tab}0.5${tab}0${tab}
+CIEXYZ:0/0.25/0${too_long} 2 has 15 ${more} (14): not parsed
+CIEXYZ:0/0.5/0${tab}valid${tab}0${tab}0.5${tab}0${tab}
+CIEXYZ:0/0.75/0${too_long} 4 has 15 ${more} (14): not parsed\n")
+    run_tool(INPUT "CIEXYZ:0/0.25/0\n" ARGS --json --show --canonical --max-line-length=14)
+    json_lines("${out}" lines)
+    list(GET lines 0 row)
+    foreach(member_value IN ITEMS "input|CIEXYZ:0/0.25/0" "result|0" "format|NULL" "Y|NULL" "sRGB|NULL"
+            "canonical|NULL" "ignored|NULL" "reason|line-too-long" "offset|14"
+            "message|line 1 has 15 bytes, more than --max-line-length allows (14): not parsed")
+        string(REPLACE "|" ";" member_value "${member_value}")
+        list(GET member_value 0 member)
+        list(GET member_value 1 value)
+        expect_json_member("JSON row" "${row}" ${member} "${value}")
+    endforeach()
+    # Past a chunk of lines (8 MiB), with --canonical to keep the output
+    # short: the reasons go to standard error.
+    set(length 10000000)
+    foreach(y IN ITEMS 1 2 3 4)
+        string(LENGTH "CIEXYZ:0/0.${y}/0" used)
+        math(EXPR pad "${length} - ${used}")
+        string(REPEAT " " ${pad} spaces_${y})
+        set(line_${y} "CIEXYZ:0/0.${y}/0${spaces_${y}}")
+    endforeach()
+    run_tool(INPUT "${line_1}\r\n${line_2} \n${line_3}\n${line_4} \r\nCIEXYZ:0/1/0\n"
+        ARGS --canonical --max-line-length=${length})
+    expect("past a chunk: exit status" "${status}" "1")
+    expect("past a chunk: the lines at the limit" "${out}" "CIEXYZ:0/0.1/0\nCIEXYZ:0/0.3/0\nCIEXYZ:0/1/0\n")
+    string(SUBSTRING "${line_2}" 0 64 kept_2)
+    string(SUBSTRING "${line_4}" 0 64 kept_4)
+    set(cut "(${length}): not parsed, and only its first 64 bytes shown")
+    expect("past a chunk: the lines too long" "${err}"
+        "ombel-parse: ${kept_2}: line-too-long: line 2 has 10000001 ${more} ${cut}
+ombel-parse: ${kept_4}: line-too-long: line 4 has 10000001 ${more} ${cut}\n")
+    run_tool(ARGS --max-line-length=-1)
+    expect("a limit is a number of bytes" "${status}" "2")
+    expect_match("a limit is a number of bytes" "${err}" "--max-line-length takes a number of bytes from 1 to")
 elseif(CASE STREQUAL "canonical")
     # The canonical form of each string whose numbers were read, Y out of
     # range included; the reasons of invalid strings on standard error.
@@ -742,6 +918,15 @@ elseif(CASE STREQUAL "canonical")
     expect_json_member("canonical member" "${second}" canonical NULL)
     expect_json_member("JSON keeps its reasons" "${second}" reason no-colon)
     expect("JSON keeps its reasons" "${err}" "")
+    # Each number is the shortest text, its exponent without '+' or leading
+    # zeros, in the canonical form and in the text and JSON columns alike.
+    run_tool(ARGS --canonical CIEXYZ:0/0.00001/1e21)
+    expect("shortest canonical numbers" "${out}" "CIEXYZ:0/1e-5/1e21\n")
+    run_tool(ARGS CIEXYZ:-0.00001/0.001/1e21)
+    expect("shortest text columns" "${out}" "CIEXYZ:-0.00001/0.001/1e21${tab}valid${tab}-1e-5${tab}1e-3${tab}1e21${tab}\n")
+    run_tool(ARGS --json CIEXYZ:-0.00001/1000/1e21)
+    expect_match("shortest JSON numbers" "${out}" "\"X\":-1e-5,\"Y\":1e3,\"Z\":1e21,")
+    expect_match("the message writes them so" "${out}" "Y is 1e3, above")
 else()
     message(FATAL_ERROR "unknown case ${CASE}")
 endif()

@@ -24,10 +24,10 @@ using platform::ItemProblem;
 using xyz::kHighestY;
 using xyz::kLowestY;
 
+// A number as the columns write it.
 std::string Number(double value) {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
+    char buffer[kNumberRoom];
+    return std::string(buffer, PutNumber(buffer, value));
 }
 
 // A bound as the messages write it, in full: -0.00001 rather than -1e-05.
@@ -136,6 +136,12 @@ bool MixesDecimalSigns(std::string_view values) {
            });
 }
 
+// Whether the value part separates its numbers by ',' rather than '/': it
+// holds no '/' and two ',' or more, which a single decimal sign cannot be.
+bool CommasSeparate(std::string_view values) {
+    return values.find('/') == std::string_view::npos && std::count(values.begin(), values.end(), ',') >= 2;
+}
+
 Diagnosis ExplainScans(const char *spec, const xyz::Trace &walk) {
     const ScanReport direct = Report(walk.direct, spec);
     if (walk.copy == xyz::CopyOutcome::kAllocationFailed) {
@@ -156,7 +162,10 @@ Diagnosis ExplainScans(const char *spec, const xyz::Trace &walk) {
     message += direct_stop == exchanged_stop
                    ? "the direct scan and the copy with '.' and ',' exchanged both " + direct_stop
                    : "the direct scan " + direct_stop + "; the copy with '.' and ',' exchanged " + exchanged_stop;
-    if (MixesDecimalSigns(spec + walk.leading_stop + 1)) {
+    const std::string_view values = spec + walk.leading_stop + 1;
+    if (CommasSeparate(values)) {
+        message += "; ',' stands where '/' should separate the numbers";
+    } else if (MixesDecimalSigns(values)) {
         message += "; the numbers mix '.' and ',' as decimal signs";
     }
     return {Reason::kScanFailed, exchanged_went_further ? exchanged.offset : direct.offset, message};
@@ -194,6 +203,8 @@ const char *ReasonCode(Reason reason) {
             return "copy-failed";
         case Reason::kYOutOfRange:
             return "y-out-of-range";
+        case Reason::kLineTooLong:
+            return "line-too-long";
     }
     return "";
 }

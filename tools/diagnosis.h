@@ -23,10 +23,12 @@ enum class Reason : std::uint8_t {
     kScanFailed,  // fewer than three numbers scanned, directly and from the exchanged copy
     kCopyFailed,  // fewer than three numbers scanned directly, and the exchanged copy could not be made
     kYOutOfRange, // the three numbers scanned; Y is outside the valid range
+    kLineTooLong, // a line of input longer than the tool holds, not parsed
 };
 
 // The stable name of a reason, as scripts see it: "no-colon", "wrong-prefix",
-// "scan-failed", "copy-failed", "y-out-of-range"; "" for kNone.
+// "scan-failed", "copy-failed", "y-out-of-range", "line-too-long"; "" for
+// kNone.
 const char *ReasonCode(Reason reason);
 
 struct Diagnosis {

@@ -18,9 +18,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "ombel.h"
@@ -38,10 +38,14 @@ constexpr int kExitAllValid = 0;
 constexpr int kExitSomeInvalid = 1;
 constexpr int kExitTrouble = 2;
 
+// The largest --max-line-length: the reader adds to the limit without
+// overflow.
+constexpr std::size_t kMostMaxLineLength = std::numeric_limits<std::size_t>::max() / 2;
+
 const char kUsage[] =
     "usage: ombel-parse [-j|--json] [-s|--show] [--color[=WHEN]] [-c|--canonical]\n"
     "                   [-q|--quiet] [-p|--plot FILE.svg] [-l|--locale NAME]\n"
-    "                   [-t|--threads N] [--] [COLOR...]\n"
+    "                   [-t|--threads N] [--max-line-length=BYTES] [--] [COLOR...]\n"
     "\n"
     "Parses each CIE XYZ color string (PREFIX:X/Y/Z) and prints one line for\n"
     "it: the string, its verdict (valid or invalid), X, Y and Z ('-' for a\n"
@@ -69,8 +73,13 @@ const char kUsage[] =
     "                       in place of the lines\n"
     "  -l, --locale NAME    parse under the numeric locale NAME instead of the\n"
     "                       environment's\n"
-    "  -t, --threads N      parse standard input on N threads (default: one a\n"
-    "                       core, up to 8); the output is the same\n"
+    "  -t, --threads N      parse standard input on N threads (default: one for\n"
+    "                       each CPU it may run on, up to 8); the output is the\n"
+    "                       same\n"
+    "      --max-line-length=BYTES\n"
+    "                       report a line of standard input longer than BYTES\n"
+    "                       (default: 16777216) as invalid, line-too-long, and\n"
+    "                       read on after it, rather than hold it\n"
     "  -h, --help           print this text and exit\n"
     "  -V, --version        print the version and exit\n"
     "\n"
@@ -78,15 +87,12 @@ const char kUsage[] =
     "derived in double precision from the sRGB primaries and the D65 white\n"
     "(0.3127, 0.3290); XYZ is relative to that white with Y = 1, as CSS\n"
     "xyz-d65 colors are. Reasons: no-colon, wrong-prefix, scan-failed,\n"
-    "copy-failed, y-out-of-range. See ombel-parse(1).\n"
+    "copy-failed, y-out-of-range, line-too-long. See ombel-parse(1).\n"
     "\n"
     "Exit status: 0 when every string is valid, 1 when any is not, 2 on a\n"
     "usage or I/O error or when memory runs out.\n";
 
 enum class ColorWhen : std::uint8_t { kAuto, kAlways, kNever };
-
-// Threads for standard input: one a core, up to eight.
-unsigned DefaultThreads() { return std::clamp(std::thread::hardware_concurrency(), 1u, 8u); }
 
 struct Options {
     bool json = false;
@@ -96,7 +102,8 @@ struct Options {
     ColorWhen color = ColorWhen::kAuto;
     const char *locale = nullptr;
     const char *plot_path = nullptr;
-    unsigned threads = DefaultThreads();
+    unsigned threads = ombel::tool::DefaultThreadCount();
+    std::size_t max_line_length = ombel::tool::kDefaultMaxLineLength;
     std::vector<const char *> colors;
 };
 
@@ -130,6 +137,7 @@ int PrintVersion() {
 
 // Long options without a short form.
 constexpr int kColorOption = 256;
+constexpr int kMaxLineLengthOption = 257;
 
 const option kLongOptions[] = {
     {"json", no_argument, nullptr, 'j'},
@@ -140,6 +148,7 @@ const option kLongOptions[] = {
     {"plot", required_argument, nullptr, 'p'},
     {"locale", required_argument, nullptr, 'l'},
     {"threads", required_argument, nullptr, 't'},
+    {"max-line-length", required_argument, nullptr, kMaxLineLengthOption},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -182,6 +191,11 @@ std::string OptionProblem(int problem_option, const std::string &element) {
     return "unrecognized option '" + EscapedText(element) + "'";
 }
 
+// The values --color takes.
+bool IsColorWhen(const char *text) {
+    return std::strcmp(text, "auto") == 0 || std::strcmp(text, "always") == 0 || std::strcmp(text, "never") == 0;
+}
+
 // Fills *options from argv; returns -1 to go on, or the exit status.
 int ReadOptions(int argc, char **argv, Options *options) {
     std::vector<char *> args(argv, argv + argc + 1);
@@ -206,6 +220,15 @@ int ReadOptions(int argc, char **argv, Options *options) {
                 options->quiet = true;
                 break;
             case kColorOption:
+                if (optarg == nullptr && optind < argc && IsColorWhen(args[static_cast<std::size_t>(optind)])) {
+                    // An optional value is only ever joined with '=': the
+                    // next argument is a string, and would be read as one.
+                    const std::string when = args[static_cast<std::size_t>(optind)];
+                    std::string message = "--color takes its value after '=', as --color=";
+                    message.append(when).append("; '").append(when).append(
+                        "' on its own would be read as a color string");
+                    return UsageError(message);
+                }
                 if (optarg == nullptr || value == "always") {
                     options->color = ColorWhen::kAlways;
                 } else if (value == "auto") {
@@ -237,6 +260,18 @@ int ReadOptions(int argc, char **argv, Options *options) {
                     return UsageError("--threads takes a number from 1 to 256, not '" + EscapedText(value) + "'");
                 }
                 options->threads = static_cast<unsigned>(threads);
+                break;
+            }
+            case kMaxLineLengthOption: {
+                // Digits alone: strtoull would take a sign or spaces.
+                const bool digits = !value.empty() && value.find_first_not_of("0123456789") == std::string::npos;
+                errno = 0;
+                const unsigned long long bytes = digits ? std::strtoull(value.c_str(), nullptr, 10) : 0;
+                if (!digits || errno == ERANGE || bytes < 1 || bytes > kMostMaxLineLength) {
+                    return UsageError("--max-line-length takes a number of bytes from 1 to " +
+                                      std::to_string(kMostMaxLineLength) + ", not '" + EscapedText(value) + "'");
+                }
+                options->max_line_length = static_cast<std::size_t>(bytes);
                 break;
             }
             case 'h':
@@ -365,6 +400,10 @@ class Sink {
 public:
     void Take(Batch &batch) {
         if (!memory_exhausted_) {
+            if (!write_failed_ && batch.out.send_error() != 0) {
+                write_failed_ = true;
+                write_error_ = batch.out.send_error();
+            }
             if (!write_failed_ && !batch.out.WriteTo(stdout)) {
                 write_failed_ = true;
                 write_error_ = errno;
@@ -423,9 +462,9 @@ private:
 
 // The next chunk of standard input; false at its end, on a read error, or
 // when the line it needs cannot be held (which the sink is told).
-bool NextChunk(ombel::tool::ChunkReader &reader, char **begin, char **end, Sink &sink) {
+bool NextChunk(ombel::tool::ChunkReader &reader, ombel::tool::Chunk *chunk, Sink &sink) {
     try {
-        return reader.Next(begin, end);
+        return reader.Next(chunk);
     } catch (const std::bad_alloc &) {
         sink.MemoryExhausted();
         return false;
@@ -434,13 +473,23 @@ bool NextChunk(ombel::tool::ChunkReader &reader, char **begin, char **end, Sink 
 
 // Reports standard input, chunk by chunk as it arrives; false when it
 // cannot be read, after saying why.
-bool ReportStandardInput(const Reporter &reporter, unsigned threads, bool line_at_once, Sink &sink) {
-    ombel::tool::ChunkReader reader(STDIN_FILENO);
+bool ReportStandardInput(const Reporter &reporter, unsigned threads, std::size_t max_line_length, bool line_at_once,
+                         Sink &sink) {
+    ombel::tool::ChunkReader reader(STDIN_FILENO, max_line_length);
     ombel::tool::ParallelReporter parallel(reporter, threads);
-    char *begin;
-    char *end;
-    while (NextChunk(reader, &begin, &end, sink)) {
-        if (line_at_once) {
+    parallel.SendFirstPartTo(stdout, stderr);
+    ombel::tool::Chunk chunk;
+    while (NextChunk(reader, &chunk, sink)) {
+        char *const begin = chunk.begin;
+        char *const end = chunk.end;
+        if (chunk.too_long) {
+            const ombel::tool::TooLongLine line{std::string_view(begin, static_cast<std::size_t>(end - begin)),
+                                                chunk.line_length, sink.input_lines() + 1, max_line_length};
+            Batch batch;
+            reporter.ReportTooLong(line, batch);
+            batch.lines = batch.memory_exhausted ? 0 : 1;
+            sink.Take(batch);
+        } else if (line_at_once) {
             parallel.ReportLineByLine(begin, end, [&sink](Batch &line) {
                 sink.TakeAtOnce(line);
                 return !sink.write_failed() && !sink.memory_exhausted();
@@ -508,7 +557,8 @@ int Run(int argc, char **argv) {
         const char *const color = options.colors[i];
         if (std::strcmp(color, "-") == 0) {
             sink.Take(batch);
-            read_failed = !ReportStandardInput(reporter, threads, line_at_once, sink) || read_failed;
+            read_failed =
+                !ReportStandardInput(reporter, threads, options.max_line_length, line_at_once, sink) || read_failed;
             if (sink.memory_exhausted()) {
                 exhausted_at = "line " + std::to_string(sink.input_lines() + 1);
             }

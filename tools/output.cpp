@@ -3,6 +3,7 @@
 #include "output.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -17,12 +18,122 @@
 
 namespace ombel::tool {
 
-void Output::Grow(std::size_t n) { buffer_.resize(std::max(2 * buffer_.size(), used_ + n)); }
+void Output::Grow(std::size_t n) {
+    if (send_to_ != nullptr && used_ != 0) {
+        if (send_error_ == 0 && !WriteTo(send_to_)) {
+            send_error_ = errno != 0 ? errno : EIO;
+        }
+        used_ = 0;
+        if (buffer_.size() >= n) {
+            return;
+        }
+    }
+    buffer_.resize(std::max(2 * buffer_.size(), used_ + n));
+}
 
 bool Output::WriteTo(std::FILE *file) {
     const bool written = used_ == 0 || std::fwrite(buffer_.data(), 1, used_, file) == used_;
     used_ = 0;
     return written;
+}
+
+namespace {
+
+// The shortest digits that read back as a finite double, d.ddd times ten to
+// the `exponent`, as the scientific text in `text` holds them
+// ("-1.25e-07"): its first digit, and the others after the point.
+struct ShortestDigits {
+    bool negative;
+    char first;
+    std::string_view others; // empty for a single digit
+    int exponent;
+};
+
+// `text` to `end` holds the shortest scientific text of a double; false for
+// infinity and NaN, which have no digits.
+bool ReadScientific(const char *text, const char *end, ShortestDigits *digits) {
+    const bool negative = text[0] == '-';
+    const char *const first = text + (negative ? 1 : 0);
+    if (*first < '0' || *first > '9') {
+        return false;
+    }
+    // Two or three exponent digits after 'e' and its sign.
+    const char *const e = end[-4] == 'e' ? end - 4 : end - 5;
+    int magnitude = 0;
+    for (const char *c = e + 2; c != end; ++c) {
+        magnitude = 10 * magnitude + (*c - '0');
+    }
+    // The digits after the point; none for a single digit ("5e-01").
+    const char *const after_point = e - first > 1 ? first + 2 : e;
+    const std::string_view others(after_point, static_cast<std::size_t>(e - after_point));
+    *digits = {negative, *first, others, e[1] == '-' ? -magnitude : magnitude};
+    return true;
+}
+
+std::size_t DecimalDigits(int n) { return n < 10 ? 1 : n < 100 ? 2 : 3; }
+
+// A few zeros, most often none or one: a call to memset costs more.
+char *PutZeros(char *p, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+        *p++ = '0';
+    }
+    return p;
+}
+
+} // namespace
+
+char *PutNumber(char *p, double value) {
+    char text[kNumberRoom];
+    const char *const end = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific).ptr;
+    ShortestDigits digits{};
+    if (!ReadScientific(text, end, &digits)) {
+        return PutText(p, std::string_view(text, static_cast<std::size_t>(end - text))); // inf, nan, with a sign
+    }
+    if (digits.negative) {
+        *p++ = '-';
+    }
+    const std::size_t count = 1 + digits.others.size();
+    const int exponent = digits.exponent;
+    const std::size_t magnitude = static_cast<std::size_t>(exponent < 0 ? -exponent : exponent);
+    const std::size_t scientific_length =
+        count + (count > 1 ? 1 : 0) + 1 + (exponent < 0 ? 1 : 0) + DecimalDigits(static_cast<int>(magnitude));
+    std::size_t fixed_length = 0;
+    if (exponent < 0) {
+        fixed_length = 1 + magnitude + count; // "0.", the zeros, the digits
+    } else if (magnitude + 1 >= count) {
+        fixed_length = magnitude + 1; // the digits, then zeros
+    } else {
+        fixed_length = count + 1; // the digits, with the point among them
+    }
+    if (fixed_length > scientific_length) {
+        *p++ = digits.first;
+        if (count > 1) {
+            *p++ = '.';
+            p = PutText(p, digits.others);
+        }
+        *p++ = 'e';
+        return std::to_chars(p, p + kNumberRoom, exponent).ptr;
+    }
+    if (exponent < 0) {
+        p = PutText(p, "0.");
+        p = PutZeros(p, magnitude - 1);
+        *p++ = digits.first;
+        return PutText(p, digits.others);
+    }
+    if (magnitude + 1 >= count) {
+        if (magnitude >= 16) {
+            // From 1e16 on, past 2^53, zeros after the digits may stand for
+            // other digits of the exact value: the exact digits, as many.
+            return std::to_chars(p, p + kNumberRoom, std::fabs(value), std::chars_format::fixed).ptr;
+        }
+        *p++ = digits.first;
+        p = PutText(p, digits.others);
+        return PutZeros(p, magnitude + 1 - count);
+    }
+    *p++ = digits.first;
+    p = PutText(p, digits.others.substr(0, magnitude));
+    *p++ = '.';
+    return PutText(p, digits.others.substr(magnitude));
 }
 
 char *PutJsonNumber(char *p, double value) {
@@ -114,22 +225,42 @@ bool IsPlainJson(std::string_view text) {
     return special == 0;
 }
 
-} // namespace
+// Text is escaped in pieces of about this many bytes, so that output sent
+// on as it grows never holds all of a long text's escapes.
+constexpr std::size_t kPiece = 1 << 16;
 
-void AppendJsonString(Output &out, std::string_view text) {
+bool ContinuesUtf8(char c) { return (static_cast<unsigned char>(c) & 0xC0u) == 0x80u; }
+
+// The first place from `at` (at least 3) on where `text` can be cut with no
+// well-formed UTF-8 sequence across the cut: before a byte that continues
+// none, or after three bytes that continue one, as many as a sequence has.
+// Escaping the pieces one after the other writes what escaping the whole
+// writes.
+std::size_t CutAt(std::string_view text, std::size_t at) {
+    while (at < text.size() && ContinuesUtf8(text[at]) &&
+           !(ContinuesUtf8(text[at - 1]) && ContinuesUtf8(text[at - 2]) && ContinuesUtf8(text[at - 3]))) {
+        ++at;
+    }
+    return at;
+}
+
+template <typename Append>
+void InPieces(std::string_view text, Append append) {
+    while (!text.empty()) {
+        const std::size_t cut = text.size() <= kPiece ? text.size() : CutAt(text, kPiece);
+        append(text.substr(0, cut));
+        text.remove_prefix(cut);
+    }
+}
+
+// `text` as a JSON string holds it, without the quotes, from `p`, which has
+// room for six bytes ("\u00XX") for each byte of `text`.
+char *PutJsonCharacters(char *p, std::string_view text) {
     if (IsPlainJson(text)) {
-        char *p = out.Reserve(text.size() + 2);
-        *p++ = '"';
-        p = PutText(p, text);
-        *p++ = '"';
-        out.Commit(p);
-        return;
+        return PutText(p, text);
     }
     const auto *s = reinterpret_cast<const unsigned char *>(text.data());
     const auto *const end = s + text.size();
-    // At most six output bytes ("\u00XX") for each input byte.
-    char *p = out.Reserve(text.size() * 6 + 2);
-    *p++ = '"';
     while (s != end) {
         const unsigned char c = *s;
         if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
@@ -158,11 +289,10 @@ void AppendJsonString(Output &out, std::string_view text) {
             }
         }
     }
-    *p++ = '"';
-    out.Commit(p);
+    return p;
 }
 
-void AppendTextColumn(Output &out, std::string_view text) {
+void AppendTextColumnPiece(Output &out, std::string_view text) {
     // Nearly every string is printable ASCII without a backslash: one test
     // of all its bytes, written without early exits so that many can be
     // tested at a time, then one copy.
@@ -224,6 +354,19 @@ void AppendTextColumn(Output &out, std::string_view text) {
         }
     }
     out.Commit(p);
+}
+
+} // namespace
+
+void AppendJsonString(Output &out, std::string_view text) {
+    out.Append('"');
+    InPieces(text,
+             [&out](std::string_view piece) { out.Commit(PutJsonCharacters(out.Reserve(piece.size() * 6), piece)); });
+    out.Append('"');
+}
+
+void AppendTextColumn(Output &out, std::string_view text) {
+    InPieces(text, [&out](std::string_view piece) { AppendTextColumnPiece(out, piece); });
 }
 
 std::string EscapedText(std::string_view text) {
@@ -296,7 +439,7 @@ std::string XmlText(std::string_view text, std::size_t most) {
             default:
                 if (IsHidden(code)) {
                     // Visible text: a reference to it would be obeyed.
-                    char name[16];
+                    char name[24]; // room for the longest code point, U+10FFFF
                     std::snprintf(name, sizeof name, "&lt;U+%04X&gt;", code);
                     xml += name;
                 } else if (code >= 0x7F && code <= 0x9F) {
@@ -320,23 +463,19 @@ std::string XmlText(std::string_view text, std::size_t most) {
 namespace {
 
 // `value` without a decimal sign: its shortest digits as a whole number,
-// then the exponent that puts the sign back ("7.5e-01" becomes "75e-2").
+// then the exponent that puts the sign back (0.75 becomes "75e-2").
 char *PutWithoutDecimalSign(char *p, double value) {
-    char scientific[kNumberRoom];
-    const char *const end =
-        std::to_chars(scientific, scientific + sizeof scientific, value, std::chars_format::scientific).ptr;
-    const char *const e = std::find(static_cast<const char *>(scientific), end, 'e');
-    int exponent = 0;
-    std::from_chars(e + (e[1] == '+' ? 2 : 1), end, exponent);
-    for (const char *c = scientific; c != e; ++c) {
-        if (*c == '.') {
-            exponent -= static_cast<int>(e - c - 1); // the digits after it
-        } else {
-            *p++ = *c;
-        }
+    char text[kNumberRoom];
+    const char *const end = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific).ptr;
+    ShortestDigits digits{};
+    ReadScientific(text, end, &digits); // a number that has a decimal sign has digits
+    if (digits.negative) {
+        *p++ = '-';
     }
+    *p++ = digits.first;
+    p = PutText(p, digits.others);
     *p++ = 'e';
-    return std::to_chars(p, p + kNumberRoom, exponent).ptr;
+    return std::to_chars(p, p + kNumberRoom, digits.exponent - static_cast<int>(digits.others.size())).ptr;
 }
 
 // Whether the scanner, where the decimal sign is ',', reads the whole of

@@ -48,25 +48,41 @@ public:
     // telling why.
     bool WriteTo(std::FILE *file);
 
+    // From now on, what the buffer holds is written to `file` whenever the
+    // buffer would grow, rather than kept: for output that nothing waits
+    // before. Truncate cannot take back what went out.
+    void SendTo(std::FILE *file) { send_to_ = file; }
+    // The errno of the first write of SendTo that failed, or 0; after it,
+    // the output is dropped.
+    int send_error() const { return send_error_; }
+
 private:
     void Grow(std::size_t n);
 
     std::vector<char> buffer_ = std::vector<char>(1 << 16);
     std::size_t used_ = 0;
+    std::FILE *send_to_ = nullptr;
+    int send_error_ = 0;
 };
 
 // The most any Put* below writes for one number.
 constexpr std::size_t kNumberRoom = 32;
 
 inline char *PutText(char *p, std::string_view text) {
+    if (text.empty()) {
+        return p; // an empty view may hold no pointer, which memcpy must not get
+    }
     std::memcpy(p, text.data(), text.size());
     return p + text.size();
 }
 
 // The shortest text that reads back as the same double, with '.' as the
-// decimal sign whatever the locale; "inf", "-inf", "nan" and "-nan" for the
-// values that have no digits.
-inline char *PutNumber(char *p, double value) { return std::to_chars(p, p + kNumberRoom, value).ptr; }
+// decimal sign whatever the locale: of the plain decimal (0.25, 0.001, 1000)
+// and the power of ten with the shortest exponent (1e-5, 1e21, 2.5e-300),
+// the one with fewer characters, the plain one on a tie (100, not 1e2);
+// "inf", "-inf", "nan" and "-nan" for the values that have no digits. The
+// text and JSON columns and the canonical form all write numbers so.
+char *PutNumber(char *p, double value);
 
 // JSON has no token for the non-finite values; they become the strings
 // "NaN", "Infinity" and "-Infinity".

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // plot.cpp - draws the colors that plot_points.cpp gathered, back to front:
-// the frame and grid; clipped to the plot area, the spectral locus closed
-// by the line of purples, the sRGB triangle, the colors and the D65 white
-// point; the wavelengths; right of the plot area, the legend.
+// the frame and grid; clipped to the plot area, the region of real colors
+// and the sRGB gamut in it, the colors, then over them the spectral locus,
+// the line of purples, the gamut's edge and the D65 white point; the
+// wavelengths; right of the plot area, the legend.
 #include "plot.h"
 
 #include <algorithm>
@@ -216,14 +217,23 @@ void DrawWavelengths(Svg &svg) {
     svg.Line("</g>");
 }
 
-// Drawn over the colors, so that a white dot cannot hide it.
+// The D65 white point: a ring wider than a marker, so that a color there
+// shows inside it, over a white one that keeps it legible on any fill.
+constexpr double kWhitePointRadius = 10;
+
+std::string WhitePointRing(double x, double y, double radius) {
+    const std::string centre = "cx=\"" + Coordinate(x) + "\" cy=\"" + Coordinate(y) + "\"";
+    return "<circle " + centre + " r=\"" + Coordinate(radius) +
+           "\" fill=\"none\" stroke=\"#ffffff\" stroke-width=\"3.5\"/><circle " + centre + " r=\"" +
+           Coordinate(radius) + "\" fill=\"none\" stroke=\"#000000\" stroke-width=\"1.5\"/><circle " + centre +
+           " r=\"2\" fill=\"#000000\"/>";
+}
+
 void DrawWhitePoint(Svg &svg) {
-    svg.Line("<g id=\"d65\"><circle cx=\"" + Coordinate(PageX(kD65White.x)) + "\" cy=\"" +
-             Coordinate(PageY(kD65White.y)) +
-             "\" r=\"6\" fill=\"none\" stroke=\"#000000\" stroke-width=\"1.5\"/><circle cx=\"" +
-             Coordinate(PageX(kD65White.x)) + "\" cy=\"" + Coordinate(PageY(kD65White.y)) +
-             "\" r=\"2\" fill=\"#000000\"/><text x=\"" + Coordinate(PageX(kD65White.x) + 9) + "\" y=\"" +
-             Coordinate(PageY(kD65White.y) - 8) + "\" font-size=\"12\"" + kHalo + ">D65</text></g>");
+    const double x = PageX(kD65White.x);
+    const double y = PageY(kD65White.y);
+    svg.Line("<g id=\"d65\">" + WhitePointRing(x, y, kWhitePointRadius) + "<text x=\"" + Coordinate(x + 11) +
+             "\" y=\"" + Coordinate(y - 11) + "\" font-size=\"12\"" + kHalo + ">D65</text></g>");
 }
 
 std::string Fill(std::uint32_t packed) {
@@ -284,7 +294,27 @@ const char *Stroke(bool valid) {
     return valid ? "\" stroke=\"#000000\" stroke-width=\"1.5\"" : "\" stroke=\"#d00000\" stroke-width=\"2\"";
 }
 
+// Arrows on the frame stand off the colors beside them, which are often
+// their own: black, or red for invalid colors, outlined in white.
+std::string ArrowPaint(bool valid) {
+    return std::string(" fill=\"") + (valid ? "#000000" : "#d00000") +
+           "\" stroke=\"#ffffff\" stroke-width=\"1.5\" stroke-linejoin=\"round\"";
+}
+
 std::string Colors(std::size_t count) { return std::to_string(count) + (count == 1 ? " color" : " colors"); }
+
+// A cell's square, from a fifth of the cell for one color to the whole
+// cell for the most: its side grows with the square of the count's log.
+// The plain log would crowd the many (a few hundred beside a thousand,
+// where colors gather) into squares of nearly one size.
+double CellSide(std::size_t count, std::size_t most) {
+    const double share = most > 1 ? std::log(static_cast<double>(count)) / std::log(static_cast<double>(most)) : 1;
+    return kCellSize * kScale * (0.2 + 0.8 * share * share);
+}
+
+// An arrow of a density, of one size: the cells' scale would make the
+// rare ones too small to see.
+constexpr double kDensityArrowSize = 0.75;
 
 // A legend row: a symbol drawn at (x, y), then the text.
 struct LegendRow {
@@ -318,21 +348,38 @@ void DrawLegend(Svg &svg, const std::vector<LegendRow> &rows) {
     svg.Line("</g>");
 }
 
-LegendRow OutsideRow() {
-    return {[](double x, double y) {
-                return "<polygon points=\"" + ArrowPoints(x + 7, y, 0, 1, ArrowPlace::kAnywhere) +
-                       "\" fill=\"#bbbbbb\" stroke=\"#000000\" stroke-width=\"1.5\"/>";
+LegendRow OutsideRow(bool valid, const char *text) {
+    return {[valid](double x, double y) {
+                return "<polygon points=\"" + ArrowPoints(x + 7, y, 0, 1, ArrowPlace::kAnywhere) + "\"" +
+                       ArrowPaint(valid) + "/>";
             },
-            "outside the plot, that way"};
+            text};
 }
 
-LegendRow PurplesRow() {
-    return {[](double x, double y) {
+LegendRow LineRow(const char *paint, const char *text) {
+    return {[paint](double x, double y) {
                 return "<line x1=\"" + Coordinate(x - 7) + "\" y1=\"" + Coordinate(y) + "\" x2=\"" + Coordinate(x + 7) +
-                       "\" y2=\"" + Coordinate(y) +
-                       "\" stroke=\"#7a3e9d\" stroke-width=\"1.5\" stroke-dasharray=\"6 4\"/>";
+                       "\" y2=\"" + Coordinate(y) + "\" " + paint + "/>";
             },
-            "line of purples"};
+            text};
+}
+
+// The drawing the colors lie on, each part as the plot draws it.
+void AppendReferenceRows(std::vector<LegendRow> &rows) {
+    rows.push_back(LineRow("stroke=\"#000000\" stroke-width=\"1.5\"", "spectral locus, in nm"));
+    rows.push_back(LineRow("stroke=\"#7a3e9d\" stroke-width=\"1.5\" stroke-dasharray=\"6 4\"", "line of purples"));
+    rows.push_back({[](double x, double y) {
+                        return "<polygon points=\"" + Coordinate(x - 7) + "," + Coordinate(y + 6) + " " +
+                               Coordinate(x + 7) + "," + Coordinate(y + 6) + " " + Coordinate(x) + "," +
+                               Coordinate(y - 6) + "\" fill=\"#ffffff\" stroke=\"#555555\" stroke-width=\"1.5\"/>";
+                    },
+                    "sRGB gamut"});
+    rows.push_back({[](double x, double y) {
+                        return "<rect x=\"" + Coordinate(x - 7) + "\" y=\"" + Coordinate(y - 6) +
+                               "\" width=\"14\" height=\"12\" fill=\"#eeeeee\" stroke=\"#999999\"/>";
+                    },
+                    "real colors outside sRGB"});
+    rows.push_back({[](double x, double y) { return WhitePointRing(x, y, 7); }, "D65 white point"});
 }
 
 } // namespace
@@ -365,29 +412,23 @@ void DrawMarker(Svg &svg, const Marker &marker) {
     std::string tag;
     if (spot.direction >= 0) {
         tag = "polygon";
-        element = "<polygon class=\"outside " + verdict + "\" points=\"" + ArrowPoints(x, y, spot.direction) + "\"";
+        element = "<polygon class=\"outside " + verdict + "\" points=\"" + ArrowPoints(x, y, spot.direction) + "\"" +
+                  ArrowPaint(spot.valid);
     } else if (spot.valid) {
         tag = "circle";
         element = "<circle class=\"valid\" cx=\"" + Coordinate(x) + "\" cy=\"" + Coordinate(y) + "\" r=\"" +
-                  Coordinate(kMarkerRadius) + "\"";
+                  Coordinate(kMarkerRadius) + "\" fill=\"" + Fill(spot.fill) + Stroke(spot.valid);
     } else {
         tag = "polygon";
-        element = "<polygon class=\"invalid\" points=\"" + DiamondPoints(x, y) + "\"";
+        element = "<polygon class=\"invalid\" points=\"" + DiamondPoints(x, y) + "\" fill=\"" + Fill(spot.fill) +
+                  Stroke(spot.valid);
     }
-    element += " fill=\"" + Fill(spot.fill) + Stroke(spot.valid);
     std::string title = XmlText(marker.text, kTitleMost);
     if (marker.count > 1) {
         element += " data-count=\"" + std::to_string(marker.count) + "\"";
         title += " and " + std::to_string(marker.count - 1) + " more";
     }
     svg.Line(element + "><title>" + title + "</title></" + tag + ">");
-}
-
-// A cell's square (or arrow) grows with the log of its count, from under
-// half the cell to all of it.
-double CellShare(std::size_t count, std::size_t most) {
-    const double share = most > 1 ? std::log(static_cast<double>(count)) / std::log(static_cast<double>(most)) : 1;
-    return 0.45 + 0.55 * share;
 }
 
 std::string CellTitle(const Cell &cell, const char *where) {
@@ -400,16 +441,19 @@ std::string CellTitle(const Cell &cell, const char *where) {
 
 const char *CellClass(const Cell &cell) { return cell.MostlyInvalid() ? " class=\"invalid\"" : ""; }
 
-// Cells filled with the mean of their colors, the mostly invalid ones
-// ringed in red.
-void DrawDensity(Svg &svg, const std::vector<Cell> &cells, const std::map<EdgeCell, Cell> &edge_cells) {
+// The most colors a cell inside the ranges holds.
+std::size_t MostInACell(const std::vector<Cell> &cells) {
     std::size_t most = 1;
     for (const Cell &cell : cells) {
         most = std::max(most, cell.count);
     }
-    for (const auto &[edge, cell] : edge_cells) {
-        most = std::max(most, cell.count);
-    }
+    return most;
+}
+
+// Cells filled with the mean of their colors, the mostly invalid ones
+// ringed in red.
+void DrawDensity(Svg &svg, const std::vector<Cell> &cells, const std::map<EdgeCell, Cell> &edge_cells) {
+    const std::size_t most = MostInACell(cells);
     svg.Line("<g id=\"density\" stroke=\"#d00000\" stroke-width=\"1\">");
     for (int row = 0; row < kCellRows; ++row) {
         for (int column = 0; column < kCellColumns; ++column) {
@@ -417,7 +461,7 @@ void DrawDensity(Svg &svg, const std::vector<Cell> &cells, const std::map<EdgeCe
             if (cell.count == 0) {
                 continue;
             }
-            const double side = kCellSize * kScale * CellShare(cell.count, most);
+            const double side = CellSide(cell.count, most);
             const double x = PageX((column + 0.5) * kCellSize) - side / 2;
             const double y = PageY(kPlotYMax - (row + 0.5) * kCellSize) - side / 2;
             svg.Line("<rect" + std::string(CellClass(cell)) + " x=\"" + Coordinate(x) + "\" y=\"" + Coordinate(y) +
@@ -442,24 +486,53 @@ void DrawDensity(Svg &svg, const std::vector<Cell> &cells, const std::map<EdgeCe
             y = kTop + kPlotHeight;
         }
         svg.Line("<polygon class=\"outside" + std::string(cell.MostlyInvalid() ? " invalid" : "") + "\" points=\"" +
-                 ArrowPoints(x, y, 45.0 * eighths, 0.5 * CellShare(cell.count, most)) + "\" fill=\"" +
-                 Fill(cell.Fill()) + (cell.MostlyInvalid() ? "\"" : "\" stroke=\"none\"") + "><title>" +
-                 CellTitle(cell, " outside the plot") + "</title></polygon>");
+                 ArrowPoints(x, y, 45.0 * eighths, kDensityArrowSize) + "\"" + ArrowPaint(!cell.MostlyInvalid()) +
+                 "><title>" + CellTitle(cell, " outside the plot") + "</title></polygon>");
     }
     svg.Line("</g>");
 }
 
-bool AnyMostlyInvalid(const std::vector<Cell> &cells, const std::map<EdgeCell, Cell> &edge_cells) {
-    const auto mostly_invalid = [](const Cell &cell) { return cell.MostlyInvalid(); };
-    return std::any_of(cells.begin(), cells.end(), mostly_invalid) ||
-           std::any_of(edge_cells.begin(), edge_cells.end(),
-                       [](const auto &edge) { return edge.second.MostlyInvalid(); });
+// What the legend has to explain beyond the reference drawing.
+struct Marks {
+    bool valid_outside = false;   // a valid (or mostly valid) arrow
+    bool invalid_outside = false; // an invalid (or mostly invalid) arrow
+    bool invalid_cell = false;    // a cell ringed in red
+};
+
+Marks MarksDrawn(const PlotPoints &state) {
+    Marks marks;
+    for (const Marker &marker : state.markers) {
+        if (marker.spot.direction >= 0) {
+            (marker.spot.valid ? marks.valid_outside : marks.invalid_outside) = true;
+        }
+    }
+    for (const auto &[edge, cell] : state.edge_cells) {
+        (cell.MostlyInvalid() ? marks.invalid_outside : marks.valid_outside) = true;
+    }
+    marks.invalid_cell =
+        std::any_of(state.cells.begin(), state.cells.end(), [](const Cell &cell) { return cell.MostlyInvalid(); });
+    return marks;
 }
 
-// With a density, `any_invalid` tells whether a cell is ringed.
-std::vector<LegendRow> Legend(bool density, std::size_t colors, std::size_t outside, bool any_invalid) {
+// A density's key: a square for one color, for each tenfold count up to
+// half the most, and for the most.
+void AppendDensityKey(std::vector<LegendRow> &rows, std::size_t most) {
+    const auto square = [most](std::size_t count) {
+        return [side = CellSide(count, most)](double x, double y) {
+            return "<rect x=\"" + Coordinate(x - side / 2) + "\" y=\"" + Coordinate(y - side / 2) + "\" width=\"" +
+                   Coordinate(side) + "\" height=\"" + Coordinate(side) + "\" fill=\"#808080\" stroke=\"none\"/>";
+        };
+    };
+    for (std::size_t count = 1; 2 * count <= most; count *= 10) {
+        rows.push_back({square(count), Colors(count) + (count == 1 ? " in a 0.01 cell" : "")});
+    }
+    rows.push_back({square(most), Colors(most) + (most == 1 ? " in a 0.01 cell, the most" : ", the most")});
+}
+
+std::vector<LegendRow> Legend(const PlotPoints &state) {
+    const Marks marks = MarksDrawn(state);
     std::vector<LegendRow> rows;
-    if (!density) {
+    if (!state.density) {
         rows.push_back({[](double x, double y) {
                             return "<circle cx=\"" + Coordinate(x) + "\" cy=\"" + Coordinate(y) +
                                    "\" r=\"6\" fill=\"#bbbbbb\" stroke=\"#000000\" stroke-width=\"1.5\"/>";
@@ -471,23 +544,23 @@ std::vector<LegendRow> Legend(bool density, std::size_t colors, std::size_t outs
                         },
                         "invalid color"});
     } else {
-        const auto square = [](double side, const char *stroke) {
-            return [side, stroke](double x, double y) {
-                return "<rect x=\"" + Coordinate(x - side / 2) + "\" y=\"" + Coordinate(y - side / 2) + "\" width=\"" +
-                       Coordinate(side) + "\" height=\"" + Coordinate(side) + "\" fill=\"#bbbbbb\" stroke=\"" + stroke +
-                       "\"/>";
-            };
-        };
-        rows.push_back({square(7, "none"), Colors(colors) + " as a density:"});
-        rows.push_back({square(3.5, "none"), "the more in a 0.01 cell, the larger"});
-        if (any_invalid) {
-            rows.push_back({square(7, "#d00000"), "a cell of mostly invalid colors"});
+        rows.push_back({[](double, double) { return std::string(); }, Colors(state.colors) + " as a density:"});
+        AppendDensityKey(rows, MostInACell(state.cells));
+        if (marks.invalid_cell) {
+            rows.push_back({[](double x, double y) {
+                                return "<rect x=\"" + Coordinate(x - 3.5) + "\" y=\"" + Coordinate(y - 3.5) +
+                                       "\" width=\"7\" height=\"7\" fill=\"#bbbbbb\" stroke=\"#d00000\"/>";
+                            },
+                            "a cell of mostly invalid colors"});
         }
     }
-    if (outside != 0) {
-        rows.push_back(OutsideRow());
+    if (marks.valid_outside) {
+        rows.push_back(OutsideRow(true, "outside the plot, that way"));
     }
-    rows.push_back(PurplesRow());
+    if (marks.invalid_outside) {
+        rows.push_back(OutsideRow(false, state.density ? "mostly invalid, outside" : "invalid, outside"));
+    }
+    AppendReferenceRows(rows);
     return rows;
 }
 
@@ -495,8 +568,7 @@ std::vector<LegendRow> Legend(bool density, std::size_t colors, std::size_t outs
 
 bool Plot::Write(std::FILE *out) const {
     const PlotPoints &state = *points_;
-    const std::vector<LegendRow> rows = Legend(state.density, state.colors, state.outside,
-                                               state.density && AnyMostlyInvalid(state.cells, state.edge_cells));
+    const std::vector<LegendRow> rows = Legend(state);
     const double page_width = kLeft + kPlotWidth + kRightMargin + LegendWidth(rows) + kRightMargin;
     Svg svg(out);
     svg.Line("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
@@ -510,17 +582,22 @@ bool Plot::Write(std::FILE *out) const {
     svg.Line("<g clip-path=\"url(#plot-clip)\">");
     DrawRegions(svg);
     if (!state.density) {
-        DrawOutlines(svg);
+        // The arrows last, so that no marker by the frame hides one.
         svg.Line("<g id=\"colors\">");
-        for (const Marker &marker : state.markers) {
-            DrawMarker(svg, marker);
+        for (const bool arrows : {false, true}) {
+            for (const Marker &marker : state.markers) {
+                if ((marker.spot.direction >= 0) == arrows) {
+                    DrawMarker(svg, marker);
+                }
+            }
         }
         svg.Line("</g>");
     } else {
-        // The outlines over the cells, which would hide them.
         DrawDensity(svg, state.cells, state.edge_cells);
-        DrawOutlines(svg);
     }
+    // The reference drawing over the colors in either view, thin enough
+    // not to hide them.
+    DrawOutlines(svg);
     DrawWhitePoint(svg);
     svg.Line("</g>");
     DrawWavelengths(svg);

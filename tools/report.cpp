@@ -6,58 +6,178 @@
 #include "report.h"
 
 #include <poll.h>
+#include <sched.h>
 #include <string.h> // memrchr
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <system_error>
 #include <thread>
 
 namespace ombel::tool {
 
-bool ChunkReader::Next(char **begin, char **end) {
-    // What followed the last chunk's final newline moves to the front.
-    std::memmove(buffer_.data(), buffer_.data() + taken_, filled_ - taken_);
+unsigned DefaultThreadCount() {
+    cpu_set_t cpus;
+    CPU_ZERO(&cpus);
+    // The machine's count where the set does not fit a cpu_set_t (past
+    // 1024 CPUs).
+    const int count = sched_getaffinity(0, sizeof cpus, &cpus) == 0
+                          ? CPU_COUNT(&cpus)
+                          : static_cast<int>(std::thread::hardware_concurrency());
+    return static_cast<unsigned>(std::clamp(count, 1, 8));
+}
+
+namespace {
+
+// A line as the tool reads it: up to its newline, without a carriage return
+// before the newline, or up to `end` for a last line without one.
+struct LineBounds {
+    char *end;  // past its last byte
+    char *next; // where the next line starts
+};
+
+LineBounds FindLine(char *line, char *end) {
+    char *const newline = static_cast<char *>(std::memchr(line, '\n', static_cast<std::size_t>(end - line)));
+    if (newline == nullptr) {
+        return {end, end};
+    }
+    const bool carriage_return = newline != line && newline[-1] == '\r';
+    return {carriage_return ? newline - 1 : newline, newline + 1};
+}
+
+} // namespace
+
+ChunkReader::ChunkReader(int fd, std::size_t max_line) : fd_(fd), max_line_(max_line) { Resize(kMostChunk); }
+
+void ChunkReader::Resize(std::size_t size) {
+    char *const data = static_cast<char *>(std::realloc(buffer_.get(), size));
+    if (data == nullptr) {
+        throw std::bad_alloc();
+    }
+    static_cast<void>(buffer_.release()); // realloc has freed or kept it
+    buffer_.reset(data);
+    size_ = size;
+}
+
+bool ChunkReader::Next(Chunk *chunk) {
+    // What followed the last chunk moves to the front.
+    std::memmove(buffer_.get(), buffer_.get() + taken_, filled_ - taken_);
     filled_ -= taken_;
+    taken_ = 0;
+    if (size_ > kMostChunk && filled_ < kMostChunk) {
+        // After a long line, the buffer shrinks back, if realloc lets it.
+        if (char *const smaller = static_cast<char *>(std::realloc(buffer_.get(), kMostChunk))) {
+            static_cast<void>(buffer_.release());
+            buffer_.reset(smaller);
+            size_ = kMostChunk;
+        }
+    }
     // A short read means the input had no more at that moment (a pipe, a
     // terminal line); if nothing more is waiting, the lines in hand go out
     // now rather than after the next write of whoever feeds the input. A
     // file fills every read, and so its chunks stay large.
-    bool whole_line = std::memchr(buffer_.data(), '\n', filled_) != nullptr;
+    bool whole_line = std::memchr(buffer_.get(), '\n', filled_) != nullptr;
     while (!at_end_ && filled_ < kChunk) {
         const std::size_t before = filled_;
-        const bool full = Read();
-        whole_line = whole_line || std::memchr(buffer_.data() + before, '\n', filled_ - before) != nullptr;
+        const bool full = Read(size_ - filled_ - 1);
+        whole_line = whole_line || std::memchr(buffer_.get() + before, '\n', filled_ - before) != nullptr;
         if (!full && whole_line && !InputWaiting()) {
             break;
         }
     }
-    const char *last_newline = static_cast<const char *>(memrchr(buffer_.data(), '\n', filled_));
-    while (last_newline == nullptr && !at_end_) {
-        // A line longer than a chunk: only what each read adds is searched,
-        // so that a long line from a pipe costs time in step with its length.
-        const std::size_t before = filled_;
-        Read();
-        last_newline = static_cast<const char *>(memrchr(buffer_.data() + before, '\n', filled_ - before));
+    const char *const last_newline = static_cast<const char *>(memrchr(buffer_.get(), '\n', filled_));
+    if (last_newline != nullptr || at_end_) {
+        taken_ = at_end_ ? filled_ : static_cast<std::size_t>(last_newline + 1 - buffer_.get());
+    } else if (!ReadLongLine()) {
+        SkipTooLongLine(chunk);
+        return true;
     }
-    taken_ = at_end_ ? filled_ : static_cast<std::size_t>(last_newline + 1 - buffer_.data());
-    *begin = buffer_.data();
-    *end = buffer_.data() + taken_;
+    *chunk = Chunk{buffer_.get(), buffer_.get() + taken_};
+    if (taken_ > max_line_) {
+        CutAtTooLongLine(chunk);
+    }
     return taken_ > 0;
 }
 
-bool ChunkReader::Read() {
-    if (buffer_.size() - filled_ < kChunk / 4) {
-        buffer_.resize(buffer_.size() * 2);
+bool ChunkReader::ReadLongLine() {
+    // Only what each read adds is searched, so that a long line from a pipe
+    // costs time in step with its length. The line is too long once it
+    // holds more than the limit and a carriage return.
+    const char *newline = nullptr;
+    while (newline == nullptr && !at_end_) {
+        if (filled_ - 1 > max_line_) {
+            return false;
+        }
+        const std::size_t before = filled_;
+        Read(kChunk);
+        newline = static_cast<const char *>(std::memchr(buffer_.get() + before, '\n', filled_ - before));
     }
-    const std::size_t wanted = buffer_.size() - filled_ - 1;
+    taken_ = newline != nullptr ? static_cast<std::size_t>(newline + 1 - buffer_.get()) : filled_;
+    return true;
+}
+
+void ChunkReader::SkipTooLongLine(Chunk *chunk) {
+    // All that is held is the line's, and no newline.
+    std::uint64_t length = filled_;
+    char last = buffer_.get()[filled_ - 1];
+    const char *newline = nullptr;
+    while (newline == nullptr && !at_end_) {
+        filled_ = kKeptOfTooLong;
+        Read(kChunk);
+        const char *const added = buffer_.get() + kKeptOfTooLong;
+        newline = static_cast<const char *>(std::memchr(added, '\n', filled_ - kKeptOfTooLong));
+        const std::size_t of_line =
+            newline != nullptr ? static_cast<std::size_t>(newline - added) : filled_ - kKeptOfTooLong;
+        length += of_line;
+        if (of_line > 0) {
+            last = added[of_line - 1];
+        }
+    }
+    if (newline != nullptr) {
+        if (last == '\r') {
+            --length;
+        }
+        // What follows the newline stays for the next chunk.
+        const std::size_t rest = filled_ - static_cast<std::size_t>(newline + 1 - buffer_.get());
+        std::memmove(buffer_.get() + kKeptOfTooLong, newline + 1, rest);
+        filled_ = kKeptOfTooLong + rest;
+    } else {
+        filled_ = kKeptOfTooLong;
+    }
+    taken_ = kKeptOfTooLong;
+    *chunk = Chunk{buffer_.get(), buffer_.get() + kKeptOfTooLong, true, length};
+}
+
+void ChunkReader::CutAtTooLongLine(Chunk *chunk) {
+    for (char *line = chunk->begin; line < chunk->end;) {
+        const LineBounds bounds = FindLine(line, chunk->end);
+        const auto length = static_cast<std::size_t>(bounds.end - line);
+        if (length > max_line_) {
+            if (line == chunk->begin) {
+                *chunk = Chunk{line, line + std::min(length, kKeptOfTooLong), true, length};
+                taken_ = static_cast<std::size_t>(bounds.next - buffer_.get());
+            } else {
+                chunk->end = line;
+                taken_ = static_cast<std::size_t>(line - buffer_.get());
+            }
+            return;
+        }
+        line = bounds.next;
+    }
+}
+
+bool ChunkReader::Read(std::size_t most) {
+    if (size_ - filled_ - 1 < most) {
+        Resize(std::max(2 * size_, filled_ + most + 1));
+    }
     for (;;) {
-        const ssize_t count = read(fd_, buffer_.data() + filled_, wanted);
+        const ssize_t count = read(fd_, buffer_.get() + filled_, most);
         if (count > 0) {
             filled_ += static_cast<std::size_t>(count);
-            return static_cast<std::size_t>(count) == wanted;
+            return static_cast<std::size_t>(count) == most;
         }
         if (count < 0 && errno == EINTR) {
             continue;
@@ -76,19 +196,14 @@ bool ChunkReader::InputWaiting() const {
 }
 
 char *ReportLine(const Reporter &reporter, char *line, char *end, Batch &batch) {
-    char *const newline = static_cast<char *>(std::memchr(line, '\n', static_cast<std::size_t>(end - line)));
-    char *const next = newline != nullptr ? newline + 1 : end;
-    char *line_end = newline != nullptr ? newline : end;
-    if (newline != nullptr && line_end != line && line_end[-1] == '\r') {
-        --line_end;
-    }
-    *line_end = '\0';
-    reporter.Report(NulTerminated(line, static_cast<std::size_t>(line_end - line)), batch);
+    const LineBounds bounds = FindLine(line, end);
+    *bounds.end = '\0';
+    reporter.Report(NulTerminated(line, static_cast<std::size_t>(bounds.end - line)), batch);
     if (batch.memory_exhausted) {
         return end;
     }
     ++batch.lines;
-    return next;
+    return bounds.next;
 }
 
 namespace {

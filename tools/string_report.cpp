@@ -3,7 +3,9 @@
 // text or JSON line, its canonical form, its note and its point on the plot.
 #include "string_report.h"
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <new>
 #include <string>
 
@@ -43,6 +45,7 @@ void AppendIgnoredJson(Output &out, std::string_view line, const IgnoredText &ig
 // One string's parse and all that follows from it.
 struct Reporter::Parse {
     explicit Parse(NulTerminated input) : text(input.view()), line(input.line()) {}
+    Parse(std::string_view text_read, std::string_view line_shown) : text(text_read), line(line_shown) {}
 
     std::string_view text; // what the parser reads
     std::string_view line; // what the tool shows: text, and past a NUL the rest of the line
@@ -55,11 +58,12 @@ struct Reporter::Parse {
     bool valid() const { return trace.result == OMBEL_SUCCESS; }
 };
 
-void Reporter::Report(NulTerminated text, Batch &batch) const {
+template <typename MakeParse>
+void Reporter::Add(MakeParse make_parse, Batch &batch) const {
     const std::size_t out_size = batch.out.View().size();
     const std::size_t notes_size = batch.notes.View().size();
     try {
-        ReportParse(text, batch);
+        AddParse(make_parse(), batch);
     } catch (const std::bad_alloc &) {
         batch.out.Truncate(out_size);
         batch.notes.Truncate(notes_size);
@@ -67,7 +71,29 @@ void Reporter::Report(NulTerminated text, Batch &batch) const {
     }
 }
 
-void Reporter::ReportParse(NulTerminated text, Batch &batch) const {
+void Reporter::Report(NulTerminated text, Batch &batch) const {
+    Add([this, text] { return ParseString(text); }, batch);
+}
+
+void Reporter::ReportTooLong(const TooLongLine &line, Batch &batch) const {
+    Add(
+        [&line] {
+            Parse parse(line.kept, line.kept);
+            parse.ignored.offset = parse.line.size();
+            std::fill(std::begin(parse.trace.written), std::end(parse.trace.written), false);
+            parse.diagnosis = {Reason::kLineTooLong, static_cast<std::ptrdiff_t>(line.limit),
+                               "line " + std::to_string(line.number) + " has " + std::to_string(line.length) +
+                                   " bytes, more than --max-line-length allows (" + std::to_string(line.limit) +
+                                   "): not parsed"};
+            if (line.kept.size() < line.length) {
+                parse.diagnosis.message += ", and only its first " + std::to_string(line.kept.size()) + " bytes shown";
+            }
+            return parse;
+        },
+        batch);
+}
+
+Reporter::Parse Reporter::ParseString(NulTerminated text) const {
     Parse parse(text);
     parse.trace = TraceParse(text.c_str());
     parse.ignored.offset = parse.line.size();
@@ -85,6 +111,10 @@ void Reporter::ReportParse(NulTerminated text, Batch &batch) const {
         parse.chromaticity = ChromaticityOf(xyz.X, xyz.Y, xyz.Z);
         parse.srgb = SrgbOf(xyz.X, xyz.Y, xyz.Z);
     }
+    return parse;
+}
+
+void Reporter::AddParse(const Parse &parse, Batch &batch) const {
     if (!options_.lines) {
         // Standard output carries the plot, or nothing (--quiet).
     } else if (options_.json) {

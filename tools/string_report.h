@@ -6,6 +6,7 @@
 #define OMBEL_TOOLS_STRING_REPORT_H
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -60,6 +61,14 @@ struct Batch {
     bool memory_exhausted = false;
 };
 
+// What is kept of a line of standard input longer than the tool holds.
+struct TooLongLine {
+    std::string_view kept;    // its first bytes
+    std::uint64_t length = 0; // without its newline and a carriage return before it
+    std::uint64_t number = 0; // of the line in standard input, from 1
+    std::uint64_t limit = 0;  // the most a line may have
+};
+
 class Reporter {
 public:
     explicit Reporter(const ReportOptions &options) : options_(options) {}
@@ -69,6 +78,10 @@ public:
     // several threads, each with its own batch.
     void Report(NulTerminated text, Batch &batch) const;
 
+    // Reports a line too long as invalid, reason line-too-long, showing what
+    // was kept of it; like Report otherwise.
+    void ReportTooLong(const TooLongLine &line, Batch &batch) const;
+
     // Whether each invalid string's reason goes to standard error, because
     // standard output does not carry the text or JSON lines.
     bool ReasonsAsNotes() const {
@@ -77,7 +90,11 @@ public:
 
 private:
     struct Parse;
-    void ReportParse(NulTerminated text, Batch &batch) const;
+    // Adds what is asked of the parse to the batch, or throws bad_alloc.
+    template <typename MakeParse>
+    void Add(MakeParse make_parse, Batch &batch) const;
+    Parse ParseString(NulTerminated text) const;
+    void AddParse(const Parse &parse, Batch &batch) const;
     void PrintText(Output &out, const Parse &parse) const;
     void PrintJson(Output &out, const Parse &parse) const;
     void AddToPlot(Batch &batch, const Parse &parse) const;

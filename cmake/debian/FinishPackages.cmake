@@ -7,12 +7,12 @@
 #     package it depends on, as Debian's own debug packages have it;
 #   - the shared-library package gets postinst and postrm scripts that only
 #     call ldconfig, which its triggers file already has dpkg do: they go;
-#   - every package carries the build's clock, umask and file order: each
-#     is packed again with one time for every file and member (the source's
-#     date, CPACK_OMBEL_SOURCE_DATE_EPOCH), the modes Debian's own helpers
-#     give (dh_fixperms), md5sums in the order of the file names, and its
-#     own compression, so that a rebuild of the same source makes the same
-#     bytes.
+#   - every package carries the build's clock and umask: each is packed
+#     again, by dpkg-deb, which orders the files by name, with one time for
+#     every file and member (the source's date,
+#     CPACK_OMBEL_SOURCE_DATE_EPOCH), the modes Debian's own helpers give
+#     (dh_fixperms) and its own compression, so that a rebuild of the same
+#     source makes the same bytes.
 find_program(dpkg_deb dpkg-deb REQUIRED)
 find_program(find_command find REQUIRED)
 if(NOT CPACK_OMBEL_SOURCE_DATE_EPOCH MATCHES "^[0-9]+$")
@@ -27,25 +27,6 @@ function(run)
         string(REPLACE ";" " " command "${ARGN}")
         message(FATAL_ERROR "failed (${status}): ${command}\n${err}")
     endif()
-endfunction()
-
-# The md5sums lines sorted by file name.
-function(sort_md5sums tree)
-    file(STRINGS ${tree}/DEBIAN/md5sums lines)
-    set(by_name "")
-    foreach(line IN LISTS lines)
-        if(NOT line MATCHES "^([0-9a-f]+)  (.+)$")
-            message(FATAL_ERROR "${tree}/DEBIAN/md5sums has the line [${line}]")
-        endif()
-        list(APPEND by_name "${CMAKE_MATCH_2}\t${CMAKE_MATCH_1}")
-    endforeach()
-    list(SORT by_name)
-    set(md5sums "")
-    foreach(entry IN LISTS by_name)
-        string(REGEX REPLACE "^(.+)\t([0-9a-f]+)$" "\\2  \\1\n" line "${entry}")
-        string(APPEND md5sums "${line}")
-    endforeach()
-    file(WRITE ${tree}/DEBIAN/md5sums "${md5sums}")
 endfunction()
 
 function(repack package_file tree compression)
@@ -90,6 +71,5 @@ foreach(package_file IN LISTS CPACK_PACKAGE_FILES)
         endforeach()
         set(compression xz)
     endif()
-    sort_md5sums(${tree})
     repack(${package_file} ${tree} ${compression})
 endforeach()

@@ -3,10 +3,10 @@
 # Checks that the Debian packages in BUILD_DIR, made by `cmake --workflow
 # --preset package` in this source tree, come out the same bytes when built
 # again as another builder would: from a copy of the tree in a folder of
-# another name and length, under another umask and time zone, later by a
-# second at least. Every package must be identical; for one that is not,
-# diffoscope (where installed) or a comparison of the unpacked packages
-# names the file inside that differs.
+# another name and length, as another user where run by root, under another
+# umask and time zone, later by a second at least. Every package must be
+# identical; for one that is not, diffoscope (where installed) or a
+# comparison of the unpacked packages names the file inside that differs.
 # Usage: check_reproducible.sh BUILD_DIR
 set -euo pipefail
 build=$(cd "${1:?usage: check_reproducible.sh BUILD_DIR}" && pwd -P)
@@ -29,12 +29,22 @@ tar -C "$source" --exclude=./build --exclude=./.git -cf - . | tar -C "$second" -
 
 if [ "$(umask)" = 0022 ]; then other_umask=0077; else other_umask=0022; fi
 if [ "${TZ:-}" = "<+1345>-13:45" ]; then other_zone="<-11>11"; else other_zone="<+1345>-13:45"; fi
+# Run by root, the second build is another user's, and one that cannot give
+# files away or keep their modes as root can.
+as_other_user=()
+builder=$(id -un)
+if [ "$(id -u)" = 0 ] && id nobody >/dev/null 2>&1; then
+    chmod 755 "$scratch"
+    chown -R nobody "$second"
+    as_other_user=(setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups env HOME="$second")
+    builder=nobody
+fi
 sleep 1
-echo "building the packages again in $second, umask $other_umask, TZ=$other_zone"
+echo "building the packages again in $second as $builder, umask $other_umask, TZ=$other_zone"
 (
     cd "$second"
     umask "$other_umask"
-    TZ=$other_zone cmake --workflow --preset package
+    TZ=$other_zone "${as_other_user[@]}" cmake --workflow --preset package
 ) >"$scratch/rebuild.log" 2>&1 || {
     tail -n 40 "$scratch/rebuild.log" >&2
     fail "the second build failed"
