@@ -213,8 +213,8 @@ char *PutEscapedByte(char *p, unsigned char byte) {
 }
 
 // Whether every byte is printable ASCII other than '"' and '\\', which a JSON
-// string holds as they are. Written without early exits, so that an
-// optimizing compiler tests many bytes at a time.
+// string holds as they are. Written without early exits, so that many
+// bytes can be tested at a time.
 bool IsPlainJson(std::string_view text) {
     unsigned char special = 0;
     for (const char c : text) {
@@ -294,8 +294,8 @@ char *PutJsonCharacters(char *p, std::string_view text) {
 
 void AppendTextColumnPiece(Output &out, std::string_view text) {
     // Nearly every string is printable ASCII without a backslash: one test
-    // of all its bytes, written without early exits so that an optimizing
-    // compiler tests many at a time, then one copy.
+    // of all its bytes, written without early exits so that many can be
+    // tested at a time, then one copy.
     unsigned char escapes = 0;
     for (const char c : text) {
         const auto b = static_cast<unsigned char>(c);
