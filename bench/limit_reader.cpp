@@ -4,6 +4,8 @@
 #include "limit_reader.h"
 
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 
 #include <langinfo.h>
 
@@ -53,6 +55,20 @@ int ParseCommonFormOnly(const char *spec, OmbelColor *color) {
     color->aux = 0;
     const double y = color->components.XYZ.Y;
     return y < ombel::xyz::kLowestY || y > ombel::xyz::kHighestY ? OMBEL_FAILURE : OMBEL_SUCCESS;
+}
+
+int ParseCommonFormWithRetry(const char *spec, OmbelColor *color) {
+    if (ParseCommonFormOnly(spec, color) == OMBEL_SUCCESS) {
+        return OMBEL_SUCCESS;
+    }
+    char *const exchanged = strdup(spec);
+    if (exchanged == nullptr) {
+        return OMBEL_FAILURE;
+    }
+    ombel::xyz::ExchangeRadixes(exchanged, std::strlen(exchanged));
+    const int result = ParseCommonFormOnly(exchanged, color);
+    std::free(exchanged);
+    return result;
 }
 
 } // namespace ombel_bench

@@ -16,6 +16,11 @@ namespace ombel_bench {
 // typical string and nothing more.
 int ParseCommonFormOnly(const char *spec, OmbelColor *color);
 
+// The floor for the retry: ParseCommonFormOnly, and when it fails, the
+// retry the module makes (a strdup of the string, the exchange of '.' and
+// ',', ParseCommonFormOnly on the copy, free).
+int ParseCommonFormWithRetry(const char *spec, OmbelColor *color);
+
 } // namespace ombel_bench
 
 #endif

@@ -14,7 +14,8 @@
 //                    '.'-spelled numbers for the decimal-comma cases)
 //   limit/NAME       a minimal fused parse of the common form only
 //                    (limit_reader.h), the floor any complete parse
-//                    approaches: on the typical strings
+//                    approaches: on the typical strings, and with the
+//                    module's retry around it on the comma retry
 // and the reporter adds to the parse case the counters speedup_vs_sscanf,
 // speedup_vs_strtod, speedup_vs_from_chars, speedup_vs_fast_float and speedup_vs_limit
 // (baseline time over parse time: above 1 means the module is faster). allocs_per_parse and
@@ -42,6 +43,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "XYZ_rules.h"
 #include "limit_reader.h"
 #include "ombel.h"
 #include "scoped_locale.h"
@@ -149,19 +151,17 @@ void BenchParse(benchmark::State &state, const Case &c) {
     state.counters["live_allocs"] = static_cast<double>(allocations.load() - releases.load());
 }
 
-// The floor: the same string through the minimal fused parse.
+// The floor: the same string through the minimal fused parse, and for the
+// retry the same retry around it.
 void BenchLimit(benchmark::State &state, const Case &c) {
     ScopedLocale locale(c.locale);
     if (!Enter(state, locale)) {
         return;
     }
-    TimeParses(state, c,
-               [](const char *spec, OmbelColor *color) { return ombel_bench::ParseCommonFormOnly(spec, color); });
-}
-
-void ExchangeDecimalSigns(char *text) {
-    for (char *p = text; *p != '\0'; ++p) {
-        *p = *p == '.' ? ',' : *p == ',' ? '.' : *p;
+    if (c.name == "comma_retry") {
+        TimeParses(state, c, ombel_bench::ParseCommonFormWithRetry);
+    } else {
+        TimeParses(state, c, ombel_bench::ParseCommonFormOnly);
     }
 }
 
@@ -177,7 +177,7 @@ void BenchSscanf(benchmark::State &state, const Case &c) {
     for (auto _ : state) {
         if (std::sscanf(values, "%lf/%lf/%lf", &x, &y, &z) != 3) {
             char *copy = strdup(values);
-            ExchangeDecimalSigns(copy);
+            ombel::xyz::ExchangeRadixes(copy, std::strlen(copy));
             benchmark::DoNotOptimize(std::sscanf(copy, "%lf/%lf/%lf", &x, &y, &z));
             std::free(copy);
         }
@@ -299,7 +299,7 @@ void RegisterAll() {
             benchmark::RegisterBenchmark(("fast_float/" + c.name).c_str(), BenchFastFloat, c);
         }
 #endif
-        if (c.name == "typical" || c.name == "comma_de_DE") {
+        if (c.name == "typical" || c.name == "comma_de_DE" || c.name == "comma_retry") {
             benchmark::RegisterBenchmark(("limit/" + c.name).c_str(), BenchLimit, c);
         }
         benchmark::RegisterBenchmark(("parse/" + c.name).c_str(), BenchParse, c);

@@ -47,9 +47,9 @@ inline void TraceLeadingPart(const char *spec, std::size_t index, Trace *trace) 
 // A string without a colon, a leading part that differs, and one longer
 // than the prefix text all stop elsewhere.
 //
-// The first eight bytes go through a loop of fixed length, which compilers
-// write out in full, so that the walk over a prefix text of up to eight
-// bytes, as nearly every one is, runs straight on without looping.
+// The first eight bytes go through a loop of fixed length, so that the
+// walk over a prefix text of up to eight bytes, as nearly every one is,
+// needs no test of a count.
 inline const char *MatchLeadingPart(const char *spec, Trace *trace) {
     const auto stop_at = [spec, trace](std::size_t i) {
         if (trace != nullptr) {
@@ -83,6 +83,9 @@ inline int ScanXYZ(const char *text, std::size_t values_index, OmbelColor *color
         trace->converted = converted;
         trace->stop = static_cast<std::size_t>(end.at - text);
         trace->wanted_slash = end.wanted_slash;
+        trace->problem = end.problem;
+        trace->item_stop = static_cast<std::size_t>(end.item_stop - text);
+        trace->stop_byte = *end.item_stop;
     }
     return converted;
 }
@@ -107,7 +110,9 @@ inline int ScanXYZ(const char *text, std::size_t values_index, OmbelColor *color
 
 // Reads "PREFIX:X/Y/Z". The numbers may use either decimal sign: when they
 // do not scan in full, a copy with '.' and ',' exchanged is scanned instead.
-// Keeps its account in *trace when `trace` is not null.
+// Keeps its account in *trace when `trace` is not null. Forced inline, so
+// that each caller's copy sees its own trace: a literal null one drops
+// every account from the descriptor's parse.
 [[gnu::always_inline]] inline int ParseSpec(const char *spec, OmbelColor *color, Trace *trace) {
     const char *const colon = MatchLeadingPart(spec, trace);
     if (colon == nullptr) {

@@ -19,8 +19,8 @@ constexpr bool IsExchangedRadix(char c) { return c == '.' || c == ','; }
 // Exchanges every '.' for ',' and every ',' for '.' in the `length` bytes
 // at `text`. The two differ only in the bit 0x02, and they are the only
 // bytes that equal '.' with that bit set, so flipping it for those bytes
-// exchanges them. A counted, branch-free loop, which compilers turn into
-// vector code.
+// exchanges them. A counted loop without branches, so that many bytes can
+// be exchanged at a time.
 inline void ExchangeRadixes(char *text, std::size_t length) {
     constexpr unsigned char kExchangeBit = '.' ^ ',';
     static_assert(kExchangeBit == 0x02 && ('.' | kExchangeBit) == '.');

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "ombel.h"
+#include "scan.h"
 
 namespace ombel::xyz {
 
@@ -35,6 +36,12 @@ struct ScanTrace {
     // not convert.
     std::size_t stop = 0;
     bool wanted_slash = false; // it ended where a '/' was wanted
+    // Why the item at `stop` did not convert, and the index of the first
+    // byte that does not continue it; kNone, and `stop`, when none failed.
+    platform::ItemProblem problem = platform::ItemProblem::kNone;
+    std::size_t item_stop = 0;
+    // The byte at item_stop as the scan read it: in the copy, exchanged.
+    char stop_byte = '\0';
 };
 
 // The copy with '.' and ',' exchanged, made when the direct scan reads

@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: MIT
-// scan.cpp - finds numbers as POSIX formatted input does; convert.cpp gives
+// scan.cpp - finds numbers as POSIX formatted input does; convert.h gives
 // them their values.
 //
 // An input item is the longest run of bytes that begins a strtod subject
 // sequence; an item that does not complete one ("1e", "0x", "nan(ab") is a
 // matching failure. The file reads in the order an item's parts come: the
-// character classes, the readers of digits, the parts of an item (sign,
-// digits and radix, exponent, hexadecimal, infinity, NaN), the recognizer
-// that puts them together, then the plain decimal path: nearly every number
-// in a color string is an optional sign and digits with at most one radix
-// among them, and that path reads and converts such a number in one pass
-// with the same readers, handing any other item, whole, to the recognizer.
-// Both give the converter's one entry, ConvertItem, a complete item.
+// character classes, the scan's context, the readers of digits, the parts
+// of an item (sign, digits and radix, exponent, hexadecimal, infinity,
+// NaN), the recognizer that puts them together, then the plain decimal
+// path: nearly every number in a color string is an optional sign and
+// digits with at most one radix among them, and that path reads such a
+// number with the same readers, handing any other item, from its first
+// byte, to the recognizer. Both fill an Item for ConvertItem.
 
 #include "scan.h"
 
@@ -108,28 +108,29 @@ public:
     bool HasEightAt(const char *p) const { return measured_ && start_or_end_ - p >= 8; }
 
 private:
-    // The text's first byte until it is measured, then its terminator: one
-    // pointer and a flag, which every compiler keeps in plain registers
-    // (two pointers side by side, one compiler packs into a vector
-    // register and takes apart again for each number).
-    const char *start_or_end_;
+    const char *start_or_end_; // the text's first byte until it is measured, then its terminator
     bool measured_ = false;
 };
 
-// The two digit readers: one byte at a time, and eight at a time where
-// eight bytes are known to lie before the terminator. Both go on from a
-// mantissa of the digits before them, wrapping on overflow, and count what
-// they read: the caller discards a mantissa that cannot hold the digits.
-struct DigitRun {
-    const char *end; // the byte after the digits read
-    std::uint64_t mantissa;
-    std::int64_t digits; // how many were read
+// What every reader of one scan shares: the text's end, the locale's radix
+// and the radix's first byte ('\0' for a locale without one).
+struct ScanContext {
+    ScanContext(const char *text, Radix radix) : text_end(text), radix(radix), radix_byte(radix.text[0]) {}
+    TextEnd text_end;
+    const Radix radix;
+    const char radix_byte;
 };
 
-// Up to eight digits at p, one by one. The count is kept beside the
-// pointer, so that where the run stops, how many digits it holds is known
-// without working it out again.
-DigitRun ReadDigitsOneByOne(const char *p, std::uint64_t mantissa) {
+// The digit readers. Each reads at item->end, moves it past the digits it
+// reads and returns how many it read; each goes on from the mantissa of the
+// digits before them, wrapping on overflow: the caller discards a mantissa
+// that cannot hold the digits. The two the plain path calls are forced
+// inline, as it is: the record they fill then stays in registers.
+
+// Up to eight digits, one by one.
+[[gnu::always_inline]] inline std::int64_t ReadDigitsOneByOne(Item *item) {
+    const char *p = item->end;
+    std::uint64_t mantissa = item->mantissa;
     std::int64_t count = 0;
     for (; count < 8; ++count, ++p) {
         const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
@@ -138,7 +139,9 @@ DigitRun ReadDigitsOneByOne(const char *p, std::uint64_t mantissa) {
         }
         mantissa = mantissa * 10 + digit;
     }
-    return {p, mantissa, count};
+    item->end = p;
+    item->mantissa = mantissa;
+    return count;
 }
 
 // Eight bytes as one word, first byte lowest, whatever the byte order.
@@ -176,67 +179,65 @@ std::uint64_t LanesValue(std::uint64_t lanes) {
 
 constexpr std::uint64_t kNineteenDigits = 1000000000000000000u; // 10^18
 
-// The digits at p, eight bytes a load while eight lie before `end` and
-// all of them are digits: a run's digits up to its last load of eight.
-inline DigitRun ReadDigitsEightAtATime(const char *p, const char *end, std::uint64_t mantissa) {
-    std::int64_t count = 0;
-    for (; end - p >= 8; p += 8, count += 8) {
-        const std::uint64_t chunk = LoadEightBytes(p);
-        if (NotDigitBytes(chunk) != 0) {
-            break;
-        }
-        // With 19 significant digits in, any more make too many, and the
-        // mantissa goes unused: the rest of a long run only needs counting.
-        if (mantissa < kNineteenDigits) {
-            mantissa = mantissa * 100000000u + LanesValue(chunk - kEightZeroDigits);
-        }
+// Eight digits in one load, where eight bytes are known to lie before the
+// terminator: 8 when all eight are digits, else 0, with nothing read.
+[[gnu::always_inline]] inline std::int64_t ReadEightDigits(const ScanContext &context, Item *item) {
+    if (!context.text_end.HasEightAt(item->end)) {
+        return 0;
     }
-    return {p, mantissa, count};
-}
-
-// The rest of a run of digits at p: eight at a time to the text's end, the
-// last few one by one.
-inline DigitRun ReadRestOfRun(const char *p, const char *end, std::uint64_t mantissa) {
-    const DigitRun loaded = ReadDigitsEightAtATime(p, end, mantissa);
-    const DigitRun rest = ReadDigitsOneByOne(loaded.end, loaded.mantissa);
-    return {rest.end, rest.mantissa, loaded.digits + rest.digits};
-}
-
-// A run of digits at p: the first eight one by one, as nearly every run
-// is shorter, and the rest eight at a time, the text measured only for
-// such a run.
-inline DigitRun ReadDigitRun(const char *p, TextEnd *text_end, std::uint64_t mantissa) {
-    const DigitRun first = ReadDigitsOneByOne(p, mantissa);
-    if (first.digits < 8) {
-        return first;
+    const std::uint64_t chunk = LoadEightBytes(item->end);
+    if (NotDigitBytes(chunk) != 0) {
+        return 0;
     }
-    const DigitRun rest = ReadRestOfRun(first.end, text_end->Measure(), first.mantissa);
-    return {rest.end, rest.mantissa, first.digits + rest.digits};
+    // With 19 significant digits in, any more make too many, and the
+    // mantissa goes unused: the rest of a long run only needs counting.
+    if (item->mantissa < kNineteenDigits) {
+        item->mantissa = item->mantissa * 100000000u + LanesValue(chunk - kEightZeroDigits);
+    }
+    item->end += 8;
+    return 8;
 }
 
-// The parts of an item, in the order they come. Each reader starts where
-// its part does; one that ends the item stores in item->end where the item
-// stops (the byte after it, or the first byte that does not continue it)
-// and tells why it stops there.
+// A whole run of digits: the first eight one by one, as nearly every run
+// is shorter; a longer run measures the text and goes on eight at a time
+// while eight bytes lie before the terminator, the last few one by one.
+std::int64_t ReadDigitRun(ScanContext *context, Item *item) {
+    std::int64_t count = ReadDigitsOneByOne(item);
+    if (count < 8) {
+        return count;
+    }
+    context->text_end.Measure();
+    for (std::int64_t loaded = 8; loaded == 8; count += loaded) {
+        loaded = ReadEightDigits(*context, item);
+    }
+    return count + ReadDigitsOneByOne(item);
+}
 
-// An optional '+' or '-'.
-const char *ReadSign(const char *p, bool *negative) {
-    *negative = *p == '-';
-    return (*p == '-' || *p == '+') ? p + 1 : p;
+// The parts of an item, in the order they come. Each reader starts at
+// item->end, where its part does, and moves it on; one that ends the item
+// leaves it at the byte after the item, or at the first byte that does not
+// continue it, and tells why it stops there.
+
+// An optional '+' or '-'. Forced inline, as the digit readers are.
+[[gnu::always_inline]] inline void ReadSign(Item *item) {
+    const char c = *item->end;
+    item->negative = c == '-';
+    item->end += (c == '-' || c == '+') ? 1 : 0;
 }
 
 // Written exponents are held within +-kExponentLimit: beyond it, every
 // mantissa the scanner gathers is out of a double's range either way.
 constexpr std::int64_t kExponentLimit = 1000000000;
 
-// An exponent letter at p, an optional sign and at least one decimal digit;
-// the value is added to item->exponent. `without_digits` is the problem of
-// an exponent that has none.
-ItemProblem ReadExponent(const char *p, ItemProblem without_digits, Item *item) {
-    bool negative = false;
-    p = ReadSign(p + 1, &negative);
+// An exponent letter, an optional sign and at least one decimal digit; the
+// value is added to item->exponent. `without_digits` is the problem of an
+// exponent that has none.
+ItemProblem ReadExponent(ItemProblem without_digits, Item *item) {
+    const char *p = item->end + 1;
+    const bool negative = *p == '-';
+    p += (*p == '-' || *p == '+') ? 1 : 0;
+    item->end = p;
     if (!IsDecimalDigit(*p)) {
-        item->end = p;
         return without_digits;
     }
     std::int64_t value = 0;
@@ -250,13 +251,14 @@ ItemProblem ReadExponent(const char *p, ItemProblem without_digits, Item *item) 
     return ItemProblem::kNone;
 }
 
-// Whether the digits from `digits` to `end` hold more than 19 significant
-// ones: leading zeros, and a radix among them, do not count.
-bool HasTooManyDigits(const char *digits, const char *end, std::int64_t digit_count, const Item &item, Radix radix) {
+// Whether the `digit_count` digits from `digits` to item.end hold more
+// than 19 significant ones: leading zeros, and a radix among them, do not
+// count.
+bool HasTooManyDigits(const ScanContext &context, const char *digits, std::int64_t digit_count, const Item &item) {
     std::int64_t leading_zeros = 0;
-    for (const char *q = digits; q != end; ++q) {
+    for (const char *q = digits; q != item.end; ++q) {
         if (q == item.radix) {
-            q += radix.length - 1;
+            q += context.radix.length - 1;
         } else if (*q == '0') {
             ++leading_zeros;
         } else {
@@ -266,55 +268,43 @@ bool HasTooManyDigits(const char *digits, const char *end, std::int64_t digit_co
     return digit_count - leading_zeros > kMantissaDigits;
 }
 
-// A decimal item after its digits, which start at `digits` and end at p:
-// whether the mantissa holds them, then an optional exponent.
-ItemProblem FinishDecimal(const char *digits, const char *p, std::int64_t digit_count, Radix radix, Item *item) {
-    if (digit_count > kMantissaDigits) {
-        item->too_many_digits = HasTooManyDigits(digits, p, digit_count, *item, radix);
-    }
-    if (IsLetter(*p, 'e')) {
-        return ReadExponent(p, ItemProblem::kExponentWithoutDigits, item);
-    }
-    item->end = p;
-    return ItemProblem::kNone;
-}
-
 // Decimal digits with at most one radix among them, at least one digit,
 // then an optional exponent.
-ItemProblem ReadDecimal(const char *p, Radix radix, TextEnd *text_end, Item *item) {
-    const char *const digits = p;
-    const DigitRun whole = ReadDigitRun(p, text_end, 0);
-    p = whole.end;
-    item->mantissa = whole.mantissa;
-    std::int64_t digit_count = whole.digits;
-    const std::size_t radix_bytes = MatchedRadixBytes(p, radix);
+ItemProblem ReadDecimal(ScanContext *context, Item *item) {
+    const char *const digits = item->end;
+    std::int64_t digit_count = ReadDigitRun(context, item);
+    const std::size_t radix_bytes = MatchedRadixBytes(item->end, context->radix);
     if (radix_bytes > 0) {
-        if (radix_bytes < radix.length) {
-            item->end = p + radix_bytes;
+        if (radix_bytes < context->radix.length) {
+            item->end += radix_bytes;
             return ItemProblem::kPartialRadix;
         }
-        item->radix = p;
-        p += radix.length;
-        const char *const fraction = p;
-        const DigitRun run = ReadDigitRun(fraction, text_end, item->mantissa);
-        p = run.end;
-        item->mantissa = run.mantissa;
-        item->exponent = -run.digits;
-        digit_count += run.digits;
+        item->radix = item->end;
+        item->end += context->radix.length;
+        const std::int64_t fraction_digits = ReadDigitRun(context, item);
+        item->exponent = -fraction_digits;
+        digit_count += fraction_digits;
     }
     if (digit_count == 0) {
-        item->end = p;
         return ItemProblem::kNoDigits;
     }
-    return FinishDecimal(digits, p, digit_count, radix, item);
+    if (digit_count > kMantissaDigits) {
+        item->too_many_digits = HasTooManyDigits(*context, digits, digit_count, *item);
+    }
+    if (IsLetter(*item->end, 'e')) {
+        return ReadExponent(ItemProblem::kExponentWithoutDigits, item);
+    }
+    return ItemProblem::kNone;
 }
 
 // A run of hexadecimal digits into item->mantissa; each digit of the
 // fraction scales the value down by 2^4. Past 53 bits the mantissa is left
-// as it is, and marked as not holding the digits.
-const char *ReadHexadecimalDigits(const char *p, bool fraction, Item *item) {
+// as it is, and marked as not holding the digits. Whether there was a
+// digit.
+bool ReadHexadecimalDigits(bool fraction, Item *item) {
     // Past this, one more digit could take the mantissa beyond 53 bits.
     constexpr std::uint64_t kRoomForOneMoreDigit = std::uint64_t{1} << 49;
+    const char *p = item->end;
     for (int digit = HexDigitValue(*p); digit >= 0; digit = HexDigitValue(*++p)) {
         if (item->mantissa >= kRoomForOneMoreDigit) {
             item->too_many_digits = true;
@@ -323,65 +313,57 @@ const char *ReadHexadecimalDigits(const char *p, bool fraction, Item *item) {
             item->exponent -= fraction ? 4 : 0;
         }
     }
-    return p;
+    const bool any_digit = p != item->end;
+    item->end = p;
+    return any_digit;
 }
 
 // "0x", then hexadecimal digits with at most one radix among them, at
 // least one digit, then an optional binary exponent.
-ItemProblem ReadHexadecimal(const char *p, Radix radix, Item *item) {
+ItemProblem ReadHexadecimal(const ScanContext &context, Item *item) {
     item->form = ItemForm::kHexadecimal;
-    const char *const digits = p + 2;
-    p = ReadHexadecimalDigits(digits, false, item);
-    bool any_digit = p != digits;
-    const std::size_t radix_bytes = MatchedRadixBytes(p, radix);
+    item->end += 2;
+    bool any_digit = ReadHexadecimalDigits(false, item);
+    const std::size_t radix_bytes = MatchedRadixBytes(item->end, context.radix);
     if (radix_bytes > 0) {
-        if (radix_bytes < radix.length) {
-            item->end = p + radix_bytes;
+        if (radix_bytes < context.radix.length) {
+            item->end += radix_bytes;
             return ItemProblem::kPartialRadix;
         }
-        const char *const fraction = p + radix.length;
-        p = ReadHexadecimalDigits(fraction, true, item);
-        any_digit = any_digit || p != fraction;
+        item->end += context.radix.length;
+        any_digit = ReadHexadecimalDigits(true, item) || any_digit;
     }
     if (!any_digit) {
-        item->end = p;
         return ItemProblem::kHexadecimalWithoutDigits;
     }
-    if (IsLetter(*p, 'p')) {
-        return ReadExponent(p, ItemProblem::kBinaryExponentWithoutDigits, item);
+    if (IsLetter(*item->end, 'p')) {
+        return ReadExponent(ItemProblem::kBinaryExponentWithoutDigits, item);
     }
-    item->end = p;
     return ItemProblem::kNone;
 }
 
 // "inf" or "infinity"; "infin" begins "infinity" and so is incomplete.
-ItemProblem ReadInfinity(const char *p, Item *item) {
+ItemProblem ReadInfinity(Item *item) {
     item->form = ItemForm::kInfinity;
-    const std::size_t matched = MatchWord(p, "inf");
+    const std::size_t matched = MatchWord(item->end, "inf");
+    item->end += matched;
     if (matched < 3) {
-        item->end = p + matched;
         return ItemProblem::kIncompleteInfinity;
     }
-    p += 3;
-    const std::size_t rest = MatchWord(p, "inity");
-    item->end = p + rest;
+    const std::size_t rest = MatchWord(item->end, "inity");
+    item->end += rest;
     return rest == 0 || rest == 5 ? ItemProblem::kNone : ItemProblem::kIncompleteInfinity;
 }
 
 // "nan" or "nan(n-char-sequence)".
-ItemProblem ReadNan(const char *p, Item *item) {
+ItemProblem ReadNan(Item *item) {
     item->form = ItemForm::kNan;
-    const std::size_t matched = MatchWord(p, "nan");
-    if (matched < 3) {
-        item->end = p + matched;
-        return ItemProblem::kIncompleteNan;
+    const std::size_t matched = MatchWord(item->end, "nan");
+    item->end += matched;
+    if (matched < 3 || *item->end != '(') {
+        return matched < 3 ? ItemProblem::kIncompleteNan : ItemProblem::kNone;
     }
-    p += 3;
-    if (*p != '(') {
-        item->end = p;
-        return ItemProblem::kNone;
-    }
-    ++p;
+    const char *p = item->end + 1;
     while (IsNanChar(*p)) {
         ++p;
     }
@@ -393,60 +375,48 @@ ItemProblem ReadNan(const char *p, Item *item) {
     return ItemProblem::kNone;
 }
 
-// The recognizer: the item at p, past its white space, in any form. Fills
-// *item and tells why it stops at item->end.
-ItemProblem Recognize(const char *p, Radix radix, TextEnd *text_end, Item *item) {
-    item->begin = p;
-    if (*p == '\0') {
-        item->end = p;
+// The recognizer: the item at `begin`, past its white space, in any form,
+// into a fresh *item; tells why it stops at item->end.
+ItemProblem Recognize(ScanContext *context, const char *begin, Item *item) {
+    item->begin = begin;
+    item->end = begin;
+    if (*begin == '\0') {
         return ItemProblem::kEndOfText;
     }
-    const char *const body = ReadSign(p, &item->negative);
+    ReadSign(item);
+    const char *const body = item->end;
     if (body[0] == '0' && IsLetter(body[1], 'x')) {
-        return ReadHexadecimal(body, radix, item);
+        return ReadHexadecimal(*context, item);
     }
-    if (IsDecimalDigit(*body) || (radix.length > 0 && *body == radix.text[0])) {
-        return ReadDecimal(body, radix, text_end, item);
+    if (IsDecimalDigit(*body) || (context->radix.length > 0 && *body == context->radix_byte)) {
+        return ReadDecimal(context, item);
     }
     if (IsLetter(*body, 'i')) {
-        return ReadInfinity(body, item);
+        return ReadInfinity(item);
     }
     if (IsLetter(*body, 'n')) {
-        return ReadNan(body, item);
+        return ReadNan(item);
     }
-    item->end = body;
-    return body == p ? ItemProblem::kNoNumber : ItemProblem::kNoDigits;
+    return body == begin ? ItemProblem::kNoNumber : ItemProblem::kNoDigits;
 }
 
-// White space before an item. Plain spaces are nearly all there is: a
+// White space before an item. Nearly every item has none, and starts with
+// a graphic byte; plain spaces are nearly all the white space there is: a
 // few go one by one, a long run eight at a time where eight bytes lie
 // before the terminator, and only other bytes need IsSpace.
-const char *SkipLongSpaceRun(const char *p, TextEnd *text_end) {
-    constexpr std::uint64_t kEightSpaces = 0x2020202020202020u;
-    const char *const end = text_end->Measure();
-    while (end - p >= 8) {
-        std::uint64_t chunk;
-        std::memcpy(&chunk, p, sizeof chunk);
-        if (chunk != kEightSpaces) {
-            break;
-        }
-        p += 8;
+const char *SkipWhiteSpace(ScanContext *context, const char *p) {
+    if (*p > ' ' && *p <= '~') {
+        return p;
     }
-    while (*p == ' ') {
+    constexpr std::uint64_t kEightSpaces = 0x2020202020202020u;
+    const char *const first = p;
+    while (*p == ' ' && p - first < 8) {
         ++p;
     }
-    return p;
-}
-
-const char *SkipWhiteSpace(const char *p, TextEnd *text_end) {
-    if (*p == ' ') {
-        int count = 0;
-        while (count < 8 && *p == ' ') {
-            ++p;
-            ++count;
-        }
-        if (count == 8) {
-            p = SkipLongSpaceRun(p, text_end);
+    if (p - first == 8) {
+        context->text_end.Measure();
+        while (context->text_end.HasEightAt(p) && LoadEightBytes(p) == kEightSpaces) {
+            p += 8;
         }
     }
     while (IsSpace(*p)) {
@@ -455,131 +425,120 @@ const char *SkipWhiteSpace(const char *p, TextEnd *text_end) {
     return p;
 }
 
-// Nearly every item starts with a graphic byte, and so without white space
-// before it.
-inline const char *SkipSpace(const char *p, TextEnd *text_end) {
-    if (*p > ' ' && *p <= '~') {
-        return p;
-    }
-    return SkipWhiteSpace(p, text_end);
-}
-
-// What the items of one scan share: the radix and the text's end.
-struct ScanContext {
-    ScanContext(const char *text, Radix radix) : radix(radix), text_end(text) {}
-    const Radix radix;
-    TextEnd text_end;
+// Where one item's scan ended, and why: at the byte after the item, or at
+// the first byte that does not continue it.
+struct ItemEnd {
+    const char *at;
+    ItemProblem problem;
 };
 
 // One "%lf" conversion by the recognizer, of the item at `begin`, past its
 // white space: every item that is not of the plain form, read again from
-// its first byte.
-const char *ScanRecognized(const char *begin, ScanContext *context, double *value) {
+// its first byte. Out of line, as the rare way out: the plain path's code
+// then keeps to itself.
+[[gnu::noinline]] ItemEnd ScanRecognized(ScanContext *context, const char *begin, double *value) {
     Item item;
-    if (Recognize(begin, context->radix, &context->text_end, &item) != ItemProblem::kNone) {
-        return nullptr;
+    const ItemProblem problem = Recognize(context, begin, &item);
+    if (problem == ItemProblem::kNone) {
+        *value = ConvertItem(item, context->radix);
     }
-    *value = ConvertItem(item, context->radix);
-    return item.end;
+    return {item.end, problem};
 }
 
-// The converter's one entry for a complete plain item.
-inline double ConvertPlain(const char *begin, const char *radix, const char *end, bool negative, std::uint64_t mantissa,
-                           std::int64_t exponent, Radix locale_radix) {
-    Item item;
-    item.negative = negative;
-    item.begin = begin;
-    item.end = end;
-    item.radix = radix;
-    item.mantissa = mantissa;
-    item.exponent = exponent;
-    return ConvertItem(item, locale_radix);
-}
-
-// The plain decimal path, for the item at `begin`, past its white space,
-// whose digits start at `digits`, after its sign: nearly every number in a
-// color string is an optional sign, digits, at most one one-byte radix
-// `radix_byte` and digits, with at most 19 digits and at most seven before
-// the radix. Such an item is read and converted here in one pass: up to
-// eight digits one by one, a longer fraction eight at a time, where the
-// text's end is known, for as long as the mantissa holds them. Any other
-// item (an exponent, more digits, a long whole part, an x after the digits,
-// no digit at all) takes the path's one way out: the whole item, from its
-// first byte, to the recognizer. Returns the end of the item, with its
-// value in *value, or nullptr, with *value untouched, when the item is not
-// a number. Forced inline: the three numbers' paths are then written out
-// in the scan, with nothing carried from one to the next.
-[[gnu::always_inline]] inline const char *ScanPlain(const char *begin, const char *digits, bool negative,
-                                                    char radix_byte, ScanContext *context, double *value) {
-    const DigitRun whole = ReadDigitsOneByOne(digits, 0);
-    if (whole.digits == 8) {
-        return ScanRecognized(begin, context, value);
+// The plain decimal form: an optional sign, at most seven digits, at most
+// one one-byte radix and digits, at least one digit and at most 19 in all,
+// and after them a byte below 'A', which no exponent letter and no
+// hexadecimal x is. Reads the rest of such an item, from item->end, past
+// its sign, where a digit or a radix and a digit stand, into *item: up to
+// eight digits one by one, a longer fraction eight at a time where the
+// text's end is known; and converts it into *value. False for any other
+// item (an exponent, more digits, a long whole part, a multi-byte radix),
+// for the path's one way out. A short fraction and a long one each have
+// their own conversion, so that each knows how many digits it holds.
+// Forced inline: the plain path's record then stays in registers, each
+// number's path of its own.
+[[gnu::always_inline]] inline bool ScanPlainDecimal(ScanContext *context, Item *item, double *value) {
+    const std::int64_t whole_digits = ReadDigitsOneByOne(item);
+    if (whole_digits == 8) {
+        return false;
     }
-    const char *p = whole.end;
-    const char *radix = nullptr;
-    std::uint64_t mantissa = whole.mantissa;
     std::int64_t fraction_digits = 0;
-    if (*p == radix_byte) {
-        radix = p;
-        const char *const fraction = p + 1;
+    if (*item->end == context->radix_byte) {
+        // Also the terminator, for a locale without a radix.
+        if (context->radix.length != 1) {
+            return false;
+        }
+        item->radix = item->end;
+        ++item->end;
         // Once a long fraction has measured the text, a fraction starts
-        // eight at a time where it can.
-        DigitRun run{fraction, mantissa, 0};
-        if (context->text_end.HasEightAt(fraction)) {
-            run = ReadDigitsEightAtATime(fraction, fraction + 8, mantissa);
+        // with a load of eight where it can.
+        fraction_digits = ReadEightDigits(*context, item);
+        if (fraction_digits == 0) {
+            fraction_digits = ReadDigitsOneByOne(item);
         }
-        if (run.digits == 0) {
-            run = ReadDigitsOneByOne(fraction, mantissa);
-        }
-        if (run.digits == 8) {
-            // A long fraction: the rest eight at a time while the mantissa
-            // has room for eight more, then up to eight one by one; a
-            // longer one stops past 19 digits, for the recognizer.
-            const char *const end = context->text_end.Measure();
-            const bool room_for_eight = whole.digits + 8 <= kMantissaDigits - 8;
-            const DigitRun loaded = ReadDigitsEightAtATime(
-                run.end, room_for_eight && end - run.end >= 8 ? run.end + 8 : run.end, run.mantissa);
-            const DigitRun rest = ReadDigitsOneByOne(loaded.end, loaded.mantissa);
-            fraction_digits = 8 + loaded.digits + rest.digits;
-            if (whole.digits + fraction_digits > kMantissaDigits || static_cast<unsigned char>(*rest.end) >= 'A') {
-                return ScanRecognized(begin, context, value);
+        if (fraction_digits == 8) {
+            // A long fraction: one more load of eight while the mantissa
+            // has room for it, then up to eight one by one; past 19
+            // digits the item is not plain.
+            context->text_end.Measure();
+            if (whole_digits + 16 <= kMantissaDigits) {
+                fraction_digits += ReadEightDigits(*context, item);
             }
-            *value = ConvertPlain(begin, radix, rest.end, negative, rest.mantissa, -fraction_digits, context->radix);
-            return rest.end;
+            fraction_digits += ReadDigitsOneByOne(item);
+            item->exponent = -fraction_digits;
+            if (whole_digits + fraction_digits > kMantissaDigits || static_cast<unsigned char>(*item->end) >= 'A') {
+                return false;
+            }
+            *value = ConvertItem(*item, context->radix);
+            return true;
         }
-        p = run.end;
-        mantissa = run.mantissa;
-        fraction_digits = run.digits;
     }
-    // A letter after the digits, an exponent's e or a hexadecimal x among
-    // them, is rare enough that any byte from 'A' up goes to the
-    // recognizer, in one test.
-    const std::int64_t digit_count = whole.digits + fraction_digits;
-    if (digit_count == 0 || static_cast<unsigned char>(*p) >= 'A') {
-        return ScanRecognized(begin, context, value);
+    item->exponent = -fraction_digits;
+    if (static_cast<unsigned char>(*item->end) >= 'A') {
+        return false;
     }
-    *value = ConvertPlain(begin, radix, p, negative, mantissa, -fraction_digits, context->radix);
-    return p;
+    *value = ConvertItem(*item, context->radix);
+    return true;
 }
 
-// One "%lf" conversion of the item at p, white space first: the way in
-// for an item that does not start with a digit (white space, a sign, a
-// radix first, another form) or for a radix of more than one byte.
-const char *ScanItem(const char *p, char radix_byte, ScanContext *context, double *value) {
-    const char *const begin = SkipSpace(p, &context->text_end);
-    bool negative = false;
-    const char *const digits = ReadSign(begin, &negative);
-    if (radix_byte != '\0' && (IsDecimalDigit(*digits) || *digits == radix_byte)) {
-        return ScanPlain(begin, digits, negative, radix_byte, context, value);
+// One "%lf" conversion of the item at p, white space first, whatever its
+// first byte. Out of line: nearly every item starts with a digit, and
+// ScanItem takes those itself.
+[[gnu::noinline]] ItemEnd ScanAnyItem(ScanContext *context, const char *p, double *value) {
+    Item item;
+    item.begin = SkipWhiteSpace(context, p);
+    item.end = item.begin;
+    ReadSign(&item);
+    const char *const digits = item.end;
+    const bool radix_first = context->radix.length == 1 && digits[0] == context->radix_byte;
+    const bool plain_start = IsDecimalDigit(digits[0]) || (radix_first && IsDecimalDigit(digits[1]));
+    if (plain_start && ScanPlainDecimal(context, &item, value)) {
+        return {item.end, ItemProblem::kNone};
     }
-    return ScanRecognized(begin, context, value);
+    return ScanRecognized(context, item.begin, value);
+}
+
+// One "%lf" conversion of the item at p, white space first: one that
+// starts with a digit here, any other by ScanAnyItem. Forced inline for
+// the plain path's sake, as ScanPlainDecimal is; an item that starts with
+// a digit then has no sign to look for.
+[[gnu::always_inline]] inline ItemEnd ScanItem(ScanContext *context, const char *p, double *value) {
+    if (!IsDecimalDigit(*p)) {
+        return ScanAnyItem(context, p, value);
+    }
+    Item item;
+    item.begin = p;
+    item.end = p;
+    if (ScanPlainDecimal(context, &item, value)) {
+        return {item.end, ItemProblem::kNone};
+    }
+    return ScanRecognized(context, p, value);
 }
 
 } // namespace
 
 int ScanSlashedTriple(const char *text, double *first, double *second, double *third, TripleScanEnd *end) {
     ScanContext context(text, CurrentRadix());
-    const char radix_byte = OneByteRadix(context.radix);
     double *const members[] = {first, second, third};
     const char *p = text;
     int converted = 0;
@@ -592,20 +551,19 @@ int ScanSlashedTriple(const char *text, double *first, double *second, double *t
             }
             ++p;
         }
-        const char *const item_end = radix_byte != '\0' && IsDecimalDigit(*p)
-                                         ? ScanPlain(p, p, false, radix_byte, &context, member)
-                                         : ScanItem(p, radix_byte, &context, member);
-        if (item_end == nullptr) {
+        const ItemEnd item = ScanItem(&context, p, member);
+        if (item.problem != ItemProblem::kNone) {
             if (end != nullptr) {
-                *end = {SkipSpace(p, &context.text_end), false};
+                // Where the item begins, past its white space.
+                *end = {SkipWhiteSpace(&context, p), false, item.problem, item.at};
             }
             return converted;
         }
-        p = item_end;
+        p = item.at;
         ++converted;
     }
     if (end != nullptr) {
-        *end = {p, converted < 3};
+        *end = {p, converted < 3, ItemProblem::kNone, p};
     }
     return converted;
 }
@@ -620,29 +578,15 @@ Radix CurrentRadix() {
 
 const char *ScanNumber(const char *text, Radix radix, double *value) {
     ScanContext context(text, radix);
-    return ScanItem(text, OneByteRadix(radix), &context, value);
-}
-
-bool IsPlainDecimal(const char *text, const char *end, char radix, bool *has_radix) {
-    bool negative = false;
-    const char *const digits = ReadSign(text, &negative);
-    const char *p = ReadRestOfRun(digits, end, 0).end;
-    *has_radix = false;
-    if (p == digits) {
-        return false;
-    }
-    if (p != end && radix != '\0' && *p == radix) {
-        *has_radix = true;
-        p = ReadRestOfRun(p + 1, end, 0).end;
-    }
-    return p == end;
+    const ItemEnd item = ScanAnyItem(&context, text, value);
+    return item.problem == ItemProblem::kNone ? item.at : nullptr;
 }
 
 ItemDiagnosis DiagnoseItem(const char *text, Radix radix) {
-    TextEnd text_end(text);
-    Item item;
-    const ItemProblem problem = Recognize(SkipSpace(text, &text_end), radix, &text_end, &item);
-    return {problem, item.end};
+    ScanContext context(text, radix);
+    double value;
+    const ItemEnd item = ScanAnyItem(&context, text, &value);
+    return {item.problem, item.at};
 }
 
 } // namespace ombel::platform

@@ -26,38 +26,7 @@ Radix CurrentRadix();
 // for a radix of more bytes (or none).
 inline char OneByteRadix(Radix radix) { return radix.length == 1 ? radix.text[0] : '\0'; }
 
-// Reads one "%lf" conversion at `text`: optional white space, then the
-// longest run of bytes that begins a strtod subject sequence. When that run
-// is a complete subject sequence, stores its value in *value and returns the
-// first byte after it; otherwise returns nullptr and leaves *value unchanged.
-const char *ScanNumber(const char *text, Radix radix, double *value);
-
-// Where a "%lf/%lf/%lf" scan ended: after the third number, at the byte
-// where a '/' was wanted, or at the start (past its white space) of the
-// item that did not convert.
-struct TripleScanEnd {
-    const char *at;
-    bool wanted_slash;
-};
-
-// Reads "%lf/%lf/%lf" at `text` into *first, *second and *third, in that
-// order, and returns how many numbers were converted (0 to 3). A member whose
-// number does not convert, and every member after it, is left unchanged.
-// Text after the third number is ignored. When `end` is not null, *end tells
-// where the scan ended. Never writes to `text`, allocates nothing and reads
-// no byte past the terminating NUL, under the calling thread's numeric
-// locale.
-int ScanSlashedTriple(const char *text, double *first, double *second, double *third, TripleScanEnd *end = nullptr);
-
-// Whether the text from `text` to `end`, where a NUL stands, is one plain
-// decimal number and nothing else: an optional sign, at least one digit,
-// and at most one one-byte radix `radix` with the digits after it; sets
-// *has_radix. For tools that must know whether a scan read all of a text
-// without scanning it again.
-bool IsPlainDecimal(const char *text, const char *end, char radix, bool *has_radix);
-
-// Why the recognizer stopped where it did: the item is complete, or why it
-// is not a number.
+// Why an item does not convert, or that it does.
 enum class ItemProblem : std::uint8_t {
     kNone,                        // the item is a complete number
     kEndOfText,                   // the text ends where a number should begin
@@ -71,14 +40,39 @@ enum class ItemProblem : std::uint8_t {
     kPartialRadix,                // only the first bytes of a multi-byte radix
 };
 
+// Reads one "%lf" conversion at `text`: optional white space, then the
+// longest run of bytes that begins a strtod subject sequence. When that run
+// is a complete subject sequence, stores its value in *value and returns the
+// first byte after it; otherwise returns nullptr and leaves *value unchanged.
+const char *ScanNumber(const char *text, Radix radix, double *value);
+
+// Where a "%lf/%lf/%lf" scan ended: after the third number, at the byte
+// where a '/' was wanted, or at the start (past its white space) of the
+// item that did not convert. For that item, why it did not, and the first
+// byte that does not continue it; otherwise kNone, and `at` again.
+struct TripleScanEnd {
+    const char *at;
+    bool wanted_slash;
+    ItemProblem problem;
+    const char *item_stop;
+};
+
+// Reads "%lf/%lf/%lf" at `text` into *first, *second and *third, in that
+// order, and returns how many numbers were converted (0 to 3). A member whose
+// number does not convert, and every member after it, is left unchanged.
+// Text after the third number is ignored. When `end` is not null, *end tells
+// where the scan ended. Never writes to `text`, allocates nothing and reads
+// no byte past the terminating NUL, under the calling thread's numeric
+// locale.
+int ScanSlashedTriple(const char *text, double *first, double *second, double *third, TripleScanEnd *end = nullptr);
+
 struct ItemDiagnosis {
     ItemProblem problem;
     const char *stop; // the first byte that does not continue the item
 };
 
-// The recognizer's account of the item at `text` (white space first), for
-// tools that explain a failed scan: the same walk that ScanNumber's
-// recognizer takes, and never on the parser's path.
+// ScanNumber's account of the item at `text`, white space first: whether
+// it converts, and where the item stops. For checks of the scanner.
 ItemDiagnosis DiagnoseItem(const char *text, Radix radix);
 
 } // namespace ombel::platform

@@ -270,41 +270,6 @@ TEST(ScanItem, NanPayloadIsStrtods) {
     }
 }
 
-// The plain form that lets a tool know a scan read all of a text: a sign,
-// digits, at most one radix with digits after it, and nothing else.
-TEST(ScanItem, PlainDecimalForm) {
-    struct Row {
-        const char *text;
-        char radix;
-        bool plain;
-        bool has_radix;
-    };
-    const Row rows[] = {
-        {"1", '.', true, false},
-        {"-12", '.', true, false},
-        {"+1.5", '.', true, true},
-        {"1.", '.', true, true},
-        {"0.41245643908969226", '.', true, true},
-        {"123456789012345678901234567890.123456789012345678901234567890", '.', true, true},
-        {"1,5", ',', true, true},
-        {".5", '.', false, false},
-        {"", '.', false, false},
-        {"-", '.', false, false},
-        {"1,5", '.', false, false},
-        {"1.5", '\0', false, false},
-        {"1.2.3", '.', false, true},
-        {"1.5 ", '.', false, true},
-        {"1e5", '.', false, false},
-        {"12345678x", '.', false, false},
-    };
-    for (const Row &row : rows) {
-        bool has_radix = !row.has_radix;
-        const char *const end = row.text + std::strlen(row.text);
-        EXPECT_EQ(ombel::platform::IsPlainDecimal(row.text, end, row.radix, &has_radix), row.plain) << row.text;
-        EXPECT_EQ(has_radix, row.has_radix) << row.text;
-    }
-}
-
 struct TripleCase {
     std::string input;
     int converted;

@@ -114,11 +114,11 @@ std::vector<double> EveryKindOfDouble() {
             values.push_back(value);
         }
     }
-    std::vector<double> negated;
-    for (const double value : values) {
-        negated.push_back(-value);
+    const std::size_t positive = values.size();
+    values.reserve(2 * positive);
+    for (std::size_t i = 0; i < positive; ++i) {
+        values.push_back(-values[i]);
     }
-    values.insert(values.end(), negated.begin(), negated.end());
     return values;
 }
 

@@ -98,12 +98,15 @@ struct ScanReport {
     std::string why;
 };
 
-// `tail` holds the bytes the scan read from its stop on: the string's own,
-// or for the exchanged scan a copy of them with '.' and ',' exchanged.
-ScanReport Report(const xyz::ScanTrace &scan, const char *tail) {
+// From the scan's own account: where it stopped and why, and the byte
+// there as it read it. The exchange changes only '.' and ',', so every
+// other byte the exchanged scan read is the string's own.
+ScanReport Report(const xyz::ScanTrace &scan, const char *spec) {
     ScanReport report;
     report.converted = scan.converted;
-    const char *stop = tail;
+    const char *const at = spec + scan.item_stop;
+    const char exchanged[] = {scan.stop_byte, '\0'};
+    const char *const stop = scan.stop_byte == *at ? at : exchanged;
     if (scan.wanted_slash) {
         const std::string after = "after the " + Ordinal(scan.converted - 1) + " number";
         if (*stop == '\0') {
@@ -115,11 +118,9 @@ ScanReport Report(const xyz::ScanTrace &scan, const char *tail) {
             report.why = "'/' wanted " + after + ", found " + ByteName(stop);
         }
     } else {
-        const platform::ItemDiagnosis item = platform::DiagnoseItem(tail, platform::CurrentRadix());
-        stop = item.stop;
-        report.why = "the " + Ordinal(scan.converted) + " number: " + ProblemText(item.problem);
+        report.why = "the " + Ordinal(scan.converted) + " number: " + ProblemText(scan.problem);
     }
-    report.offset = static_cast<std::ptrdiff_t>(scan.stop) + (stop - tail);
+    report.offset = static_cast<std::ptrdiff_t>(scan.item_stop);
     report.stop_name = ByteName(stop);
     return report;
 }
@@ -144,18 +145,14 @@ bool CommasSeparate(std::string_view values) {
 }
 
 Diagnosis ExplainScans(const char *spec, const xyz::Trace &walk) {
-    const ScanReport direct = Report(walk.direct, spec + walk.direct.stop);
+    const ScanReport direct = Report(walk.direct, spec);
     if (walk.copy == xyz::CopyOutcome::kAllocationFailed) {
         return {Reason::kCopyFailed, direct.offset,
                 "the direct scan " + Describe(direct) +
                     "; the copy with '.' and ',' exchanged, which the parse scans next, could not be made (out of "
                     "memory)"};
     }
-    // The module's copy is released; the item it stopped at is exchanged
-    // again here, for its account.
-    std::string tail(spec + walk.exchanged.stop);
-    xyz::ExchangeRadixes(tail.data(), tail.size());
-    const ScanReport exchanged = Report(walk.exchanged, tail.c_str());
+    const ScanReport exchanged = Report(walk.exchanged, spec);
 
     const bool exchanged_went_further = exchanged.converted > direct.converted;
     const int most = exchanged_went_further ? exchanged.converted : direct.converted;
