@@ -8,6 +8,7 @@
 #include <cstring>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "XYZ_trace.h"
@@ -178,6 +179,45 @@ TEST_P(TraceTest, WhatTheWalkDid) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Strings, TraceTest, testing::ValuesIn(Cases()), ombel_test::CaseName());
+
+// Each scan keeps, for the item it stopped at, why and where that item
+// stops and the byte there as the scan read it, which ombel-parse explains
+// from: in the exchanged copy, a '.' of the string reads as ','.
+TEST(Trace, TheFailingItemAsTheScanSawIt) {
+    using ombel::platform::ItemProblem;
+    struct Stop {
+        ItemProblem problem;
+        std::size_t item_stop; // from the value part's first byte
+        char byte;
+    };
+    struct Row {
+        const char *rest;
+        Stop direct;
+        Stop exchanged;
+    };
+    const Row rows[] = {
+        {":1e/0.5/0", {ItemProblem::kExponentWithoutDigits, 2, '/'}, {ItemProblem::kExponentWithoutDigits, 2, '/'}},
+        {":0/  x/0", {ItemProblem::kNoNumber, 4, 'x'}, {ItemProblem::kNoNumber, 4, 'x'}},
+        {":0x/0/0", {ItemProblem::kHexadecimalWithoutDigits, 2, '/'}, {ItemProblem::kHexadecimalWithoutDigits, 2, '/'}},
+        {":0/1/nan(a", {ItemProblem::kIncompleteNan, 9, '\0'}, {ItemProblem::kIncompleteNan, 9, '\0'}},
+        {":1.5.2/0/0", {ItemProblem::kNone, 3, '.'}, {ItemProblem::kNone, 1, ','}},
+    };
+    ScopedLocale locale(kC);
+    ASSERT_TRUE(locale.ok());
+    const std::size_t v = std::strlen(_OmbelCIEXYZ_prefix) + 1;
+    for (const Row &row : rows) {
+        OmbelColor color = SentinelColor();
+        Trace trace;
+        ASSERT_EQ(ombel::xyz::ParseWithTrace(Spec(row.rest).c_str(), &color, &trace), OMBEL_FAILURE) << row.rest;
+        for (const auto &[name, expected, actual] :
+             {std::tuple<const char *, Stop, ScanTrace>{"direct", row.direct, trace.direct},
+              std::tuple<const char *, Stop, ScanTrace>{"exchanged", row.exchanged, trace.exchanged}}) {
+            EXPECT_EQ(actual.problem, expected.problem) << row.rest << ", " << name;
+            EXPECT_EQ(actual.item_stop, v + expected.item_stop) << row.rest << ", " << name;
+            EXPECT_EQ(actual.stop_byte, expected.byte) << row.rest << ", " << name;
+        }
+    }
+}
 
 // A trace is filled afresh: nothing of an earlier walk survives.
 TEST(Trace, StartsAfresh) {
