@@ -83,6 +83,33 @@ struct ReaderCase {
 // that second read ends is not yet too long.
 constexpr std::size_t kAfterTwoReads = ChunkReader::kMostChunk - 1 + ChunkReader::kChunk;
 
+// Lines of 150 bytes, too long for a limit of 100, every tenth one short,
+// for more than a chunk's buffer holds: lines too long from a chunk's start
+// to its end, one cut by the end of the buffer.
+constexpr std::size_t kManyLines = 2 * ChunkReader::kMostChunk / 150;
+
+std::string ManyLineText(std::size_t i) {
+    const std::string number = std::to_string(i);
+    return i % 10 == 9 ? number : number + std::string(150 - number.size(), 'x');
+}
+
+std::string ManyLinesTooLong() {
+    std::string input;
+    for (std::size_t i = 0; i < kManyLines; ++i) {
+        input += ManyLineText(i) + "\n";
+    }
+    return input;
+}
+
+std::vector<Line> ManyLinesTooLongRead() {
+    std::vector<Line> lines;
+    for (std::size_t i = 0; i < kManyLines; ++i) {
+        const std::string text = ManyLineText(i);
+        lines.push_back(text.size() > 100 ? TooLong(text.substr(0, ChunkReader::kKeptOfTooLong), 150) : Parsed(text));
+    }
+    return lines;
+}
+
 // Made when the test runs: the long lines are megabytes each.
 std::vector<ReaderCase> ReaderCases() {
     const std::string kept_of_long(ChunkReader::kKeptOfTooLong, 'x');
@@ -95,6 +122,12 @@ std::vector<ReaderCase> ReaderCases() {
          {Parsed("abcde"), TooLong("abcdef", 6), Parsed("abcde"), Parsed("ab")}},
         {"in_a_chunk_a_last_line_too_long", 5, "ab\nabcdefg", {Parsed("ab"), TooLong("abcdefg", 7)}},
         {"in_a_chunk_a_carriage_return_without_newline_counts", 5, "abcde\r", {TooLong("abcde\r", 6)}},
+        {"in_a_chunk_lines_too_long_one_after_another_and_among_lines",
+         5,
+         "ab\nabcdefg\nabcdefgh\r\nabc\nabcdef\nabcde\r\nabcdefghij",
+         {Parsed("ab"), TooLong("abcdefg", 7), TooLong("abcdefgh", 8), Parsed("abc"), TooLong("abcdef", 6),
+          Parsed("abcde"), TooLong("abcdefghij", 10)}},
+        {"lines_too_long_throughout_chunks", 100, ManyLinesTooLong(), ManyLinesTooLongRead()},
         {"past_reads_at_the_limit_with_a_carriage_return",
          kAfterTwoReads - 1,
          at_limit + "\r\nnext\n",

@@ -37,10 +37,21 @@ void ChunkReader::Resize(std::size_t size) {
 }
 
 bool ChunkReader::Next(Chunk *chunk) {
+    if (taken_ < lines_end_) {
+        // The rest of a chunk cut before a line too long: whole lines in
+        // hand, which go out from where they are. Moving them to the front
+        // and reading on for each line too long among them would cost the
+        // size of a chunk a line.
+        *chunk = Chunk{buffer_.get() + taken_, buffer_.get() + lines_end_};
+        taken_ = lines_end_;
+        CutAtTooLongLine(chunk);
+        return true;
+    }
     // What followed the last chunk moves to the front.
     std::memmove(buffer_.get(), buffer_.get() + taken_, filled_ - taken_);
     filled_ -= taken_;
     taken_ = 0;
+    lines_end_ = 0;
     if (size_ > kMostChunk && filled_ < kMostChunk) {
         // After a long line, the buffer shrinks back, if realloc lets it.
         if (char *const smaller = static_cast<char *>(std::realloc(buffer_.get(), kMostChunk))) {
@@ -70,6 +81,7 @@ bool ChunkReader::Next(Chunk *chunk) {
         return true;
     }
     *chunk = Chunk{buffer_.get(), buffer_.get() + taken_};
+    lines_end_ = taken_;
     if (taken_ > max_line_) {
         CutAtTooLongLine(chunk);
     }

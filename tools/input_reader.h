@@ -94,6 +94,9 @@ private:
     std::size_t size_ = 0;
     std::size_t filled_ = 0;
     std::size_t taken_ = 0;
+    // Where the whole lines of the last chunk read end; a chunk cut before
+    // a line too long leaves its rest, from taken_, for the next ones.
+    std::size_t lines_end_ = 0;
     bool at_end_ = false;
     int error_ = 0;
 };
