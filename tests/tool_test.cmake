@@ -238,6 +238,14 @@ elseif(CASE STREQUAL "usage")
         "--frobnicate|unrecognized option '--frobnicate'"
         "-x|invalid option -- 'x'"
         "--locale|option '--locale' requires an argument"
+        # A long option with no letter of its own, the ':' of the short
+        # options' list, and a long option with no name.
+        "--max-line-length|option '--max-line-length' requires an argument"
+        "-:|invalid option -- ':'"
+        "--=x|unrecognized option '--=x'"
+        # Past a group's first letter getopt still points at the argument
+        # before the group.
+        "--json|-xj|invalid option -- 'x'"
         "--c|option '--c' is ambiguous"
         "--json=yes|option '--json' doesn't allow an argument"
         "--plot=|the file name for --plot is empty"
