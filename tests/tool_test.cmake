@@ -5,6 +5,7 @@
 #         -DSOURCE_DIR=tests -DVERSION=x.y.z -P tool_test.cmake
 # A case that needs a program the machine lacks prints "SKIPPED:".
 cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/expect.cmake)
 file(MAKE_DIRECTORY ${WORK_DIR})
 
 function(run_tool)
@@ -26,24 +27,6 @@ function(run_tool)
     set(status "${status}" PARENT_SCOPE)
     set(out "${out}" PARENT_SCOPE)
     set(err "${err}" PARENT_SCOPE)
-endfunction()
-
-function(expect what actual expected)
-    if(NOT "${actual}" STREQUAL "${expected}")
-        message(FATAL_ERROR "${what}: expected\n[${expected}]\ngot\n[${actual}]")
-    endif()
-endfunction()
-
-function(expect_match what actual pattern)
-    if(NOT "${actual}" MATCHES "${pattern}")
-        message(FATAL_ERROR "${what}: [${actual}] does not match [${pattern}]")
-    endif()
-endfunction()
-
-function(expect_no_match what actual pattern)
-    if("${actual}" MATCHES "${pattern}")
-        message(FATAL_ERROR "${what}: [${actual}] matches [${pattern}]")
-    endif()
 endfunction()
 
 # Splits JSON output into its lines, each parsed back by CMake's JSON parser.
