@@ -76,7 +76,7 @@ inline char *PutText(char *p, std::string_view text) {
 }
 
 // The shortest text that reads back as the same double, with '.' as the
-// decimal sign whatever the locale: of the plain decimal (0.25, 0.001, 1000)
+// decimal sign whatever the locale: of the plain decimal (0.25, 0.01, 100)
 // and the power of ten with the shortest exponent (1e-5, 1e21, 2.5e-300),
 // the one with fewer characters, the plain one on a tie (100, not 1e2);
 // "inf", "-inf", "nan" and "-nan" for the values that have no digits. The
