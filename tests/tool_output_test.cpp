@@ -224,9 +224,9 @@ TEST(ToolWriters, SentOutputHoldsAPiece) {
 }
 
 // A row that fails after part of it went out is dropped from its mark on:
-// what is left is what was there before it and the part that went out, a
-// row cut short, and none of the bytes that followed that part.
-TEST(ToolWriters, TruncatedSentOutputKeepsNoMiddleOfTheRow) {
+// what went out stays, a row cut short, and nothing of it is still held to
+// go out later.
+TEST(ToolWriters, TruncatedSentOutputHoldsNoMoreOfTheRow) {
     std::FILE *const file = std::tmpfile();
     ASSERT_NE(file, nullptr);
     Output out;
@@ -246,6 +246,7 @@ TEST(ToolWriters, TruncatedSentOutputKeepsNoMiddleOfTheRow) {
     std::rewind(file);
     ASSERT_EQ(std::fread(sent.data(), 1, sent.size(), file), sent.size());
     std::fclose(file);
+    EXPECT_EQ(kept, "");
     const std::string all = sent + kept;
     ASSERT_GE(all.size(), std::string("before\n").size());
     EXPECT_EQ(all.substr(0, 7), "before\n");
