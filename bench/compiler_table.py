@@ -10,7 +10,7 @@ gives each ratio's range over the runs. For people and notes: timings, not
 a pass or fail.
 
     sudo python3 bench/compiler_table.py [--runs 3] [--repetitions 21]
-        [--revision REV]...
+        [--cpu N] [--revision REV]...
 
 With --revision, the named commits are built instead of the checkout's
 files, all of them in the same turns, so that one table holds the code
@@ -27,7 +27,8 @@ SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 # Where the tree is copied inside the root, apart from the CI job's /src.
 ROOT_FOLDER = "/build/ombel-compiler-table"
 # The goals: parse over three bare fast_float calls on each case, then the
-# parse over the limit on the typical string.
+# parse over the limit on the typical string, and the parse's retry over the
+# limit's retry, the same strdup, exchange and free around the fused reader.
 # The length the binary's path, its locale folder and a padding add up to,
 # and how far each run moves it (see Build.bench).
 STACK_PLACEMENT = 512
@@ -63,7 +64,7 @@ class Build:
         self.run(["cmake", "--build", self.build_dir, "--target", "ombel_bench", "--parallel", str(jobs)],
                  stdout=subprocess.DEVNULL)
 
-    def bench(self, repetitions, min_time, run):
+    def bench(self, repetitions, min_time, run, cpu=None):
         binary = os.path.join(self.build_dir, "bench", "ombel_bench")
         locales = os.path.join(self.build_dir, "locales")
         # The stack begins below the program's arguments and environment, so
@@ -77,7 +78,8 @@ class Build:
                            "--benchmark_report_aggregates_only=true", f"--benchmark_min_time={min_time}",
                            "--benchmark_format=json"],
                           env={"LOCPATH": locales, "OMBEL_BENCH_PADDING": "x" * padding}, stdout=subprocess.PIPE,
-                          stderr=subprocess.PIPE, text=True)
+                          stderr=subprocess.PIPE, text=True,
+                          preexec_fn=None if cpu is None else lambda: os.sched_setaffinity(0, {cpu}))
         # Google Benchmark 1.8 on asks for a unit on the minimum time, which
         # 1.7 does not read; its note about that is left out.
         for line in result.stderr.replace("-- LOG", "\n-- LOG").splitlines():
@@ -87,14 +89,15 @@ class Build:
 
 
 def ratios(report):
-    """parse / fast_float for each goal's case and parse / limit, medians."""
+    """parse / fast_float for each goal's case, parse / limit and the retry
+    over the limit's retry, medians."""
     medians = {r["run_name"]: r for r in report["benchmarks"] if r.get("aggregate_name") == "median"}
 
     def over(case, baseline):
         parse, other = medians.get(f"parse/{case}"), medians.get(f"{baseline}/{case}")
         return parse["real_time"] / other["real_time"] if parse and other else None
 
-    return [over(case, "fast_float") for _, case in GOALS] + [over("typical", "limit")]
+    return [over(case, "fast_float") for _, case in GOALS] + [over("typical", "limit"), over("comma_retry", "limit")]
 
 
 def spread(values):
@@ -143,6 +146,7 @@ def main():
     parser.add_argument("--jobs", type=int, default=4, help="parallel build jobs (4)")
     parser.add_argument("--root", default=os.path.join(SOURCE, "build", "debian-13", "root"),
                         help="the Debian 13 root (build/debian-13/root)")
+    parser.add_argument("--cpu", type=int, help="run the benchmarks on this processor only, away from other work")
     parser.add_argument("--json", metavar="FOLDER", help="also keep each run's JSON output in FOLDER")
     parser.add_argument("--revision", action="append", help="build this commit instead of the checkout's files")
     args = parser.parse_args()
@@ -177,7 +181,7 @@ def main():
         for run in range(args.runs):
             for build in builds:
                 print(f"run {run + 1} of {args.runs}: {build.label}", file=sys.stderr)
-                report = build.bench(args.repetitions, args.min_time, run)
+                report = build.bench(args.repetitions, args.min_time, run, args.cpu)
                 results[build.label].append(ratios(report))
                 if args.json:
                     os.makedirs(args.json, exist_ok=True)
@@ -190,8 +194,8 @@ def main():
 
     print(f"Medians of {args.repetitions} interleaved repetitions, {args.runs} runs (lowest-highest):\n")
     print("| compiler | " + " | ".join(f"{goal} / fast_float x3" if goal == "typical" else goal
-                                       for goal, _ in GOALS) + " | parse / limit |")
-    print("|---|" + "---:|" * (len(GOALS) + 1))
+                                       for goal, _ in GOALS) + " | parse / limit | retry / limit retry |")
+    print("|---|" + "---:|" * (len(GOALS) + 2))
     for label, runs in results.items():
         print(f"| {label} | " + " | ".join(spread(column) for column in zip(*runs)) + " |")
 

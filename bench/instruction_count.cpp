@@ -33,8 +33,9 @@ struct Case {
 
 std::string Spec(const std::string &values) { return std::string(_OmbelCIEXYZ_prefix) + ":" + values; }
 
-// A first number of 54 digits, as the suite's long_digits/64: a value part
-// of 64 bytes that the scanner must go back over from its first byte.
+// A first number of "0." and 54 digits, built as the suite's
+// long_digits/64 builds it: a number too long for the plain path, which the
+// scanner must go back over from its first byte.
 std::string LongDigits() {
     std::string digits = "0.";
     for (std::size_t i = 0; digits.size() + 8 < 64; ++i) {

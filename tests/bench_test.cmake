@@ -3,24 +3,13 @@
 #   cmake -DBENCH=path/to/ombel_tool_bench -DTOOL=path/to/ombel-parse -DCASE=name -P bench_test.cmake
 #   cmake -DBENCH=path/to/ombel_bench -DCASE=progress -P bench_test.cmake
 cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/expect.cmake)
 
 function(run_bench)
     execute_process(COMMAND ${BENCH} ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
     set(status "${status}" PARENT_SCOPE)
     set(out "${out}" PARENT_SCOPE)
     set(err "${err}" PARENT_SCOPE)
-endfunction()
-
-function(expect what actual expected)
-    if(NOT "${actual}" STREQUAL "${expected}")
-        message(FATAL_ERROR "${what}: expected\n[${expected}]\ngot\n[${actual}]")
-    endif()
-endfunction()
-
-function(expect_match what actual pattern)
-    if(NOT "${actual}" MATCHES "${pattern}")
-        message(FATAL_ERROR "${what}: [${actual}] does not match [${pattern}]")
-    endif()
 endfunction()
 
 if(CASE STREQUAL "usage")

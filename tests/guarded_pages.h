@@ -18,10 +18,16 @@ class GuardedPages {
 public:
     GuardedPages() : page_(static_cast<std::size_t>(sysconf(_SC_PAGESIZE))) {
         void *memory = mmap(nullptr, 2 * page_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (memory != MAP_FAILED) {
-            base_ = static_cast<char *>(memory);
-            mprotect(base_ + page_, page_, PROT_NONE);
+        if (memory == MAP_FAILED) {
+            return;
         }
+        // Without the unreadable page a read past the text would not fault:
+        // no pages, rather than pages that guard nothing.
+        if (mprotect(static_cast<char *>(memory) + page_, page_, PROT_NONE) != 0) {
+            munmap(memory, 2 * page_);
+            return;
+        }
+        base_ = static_cast<char *>(memory);
     }
     ~GuardedPages() {
         if (base_ != nullptr) {
@@ -34,13 +40,15 @@ public:
     bool ok() const { return base_ != nullptr; }
 
     // Copies `text` with its terminator to the end of the readable page and
-    // makes that page read-only.
+    // makes that page read-only; null when the text and its terminator do
+    // not fit in a page, or the page cannot be written.
     const char *PlaceAtEnd(const std::string &text) {
+        if (text.size() + 1 > page_ || mprotect(base_, page_, PROT_READ | PROT_WRITE) != 0) {
+            return nullptr;
+        }
         char *start = base_ + page_ - (text.size() + 1);
-        mprotect(base_, page_, PROT_READ | PROT_WRITE);
         std::memcpy(start, text.c_str(), text.size() + 1);
-        mprotect(base_, page_, PROT_READ);
-        return start;
+        return mprotect(base_, page_, PROT_READ) == 0 ? start : nullptr;
     }
 
 private:

@@ -49,6 +49,7 @@ TEST(ReadOnlyInput, ParsesOnEveryPath) {
         ScopedLocale locale(row.locale);
         ASSERT_TRUE(locale.ok());
         const char *text = pages.PlaceAtEnd(row.spec);
+        ASSERT_NE(text, nullptr) << row.spec;
         OmbelColor color = ombel_test::SentinelColor();
         EXPECT_EQ(OmbelCIEXYZColorSpace.parse(text, &color), row.result) << row.spec;
         EXPECT_EQ(std::string(text), row.spec);

@@ -35,6 +35,14 @@ bool SameDouble(double a, double b) {
     return Bits(a) == Bits(b);
 }
 
+// The canonical string of X, Y and Z, as the tool appends it.
+std::string Canonical(double X, double Y, double Z) {
+    const double values[3] = {X, Y, Z};
+    ombel::tool::Output out;
+    ombel::tool::AppendCanonical(out, values);
+    return std::string(out.View());
+}
+
 std::vector<double> Values() {
     std::vector<std::string> texts = ombel_test::kHardNumbers;
     const std::vector<std::string> generated = ombel_test::GeneratedNumbers(1222u, 20000);
@@ -57,7 +65,7 @@ TEST_P(CanonicalRoundTrip, ReadsBackAsTheSameDoubles) {
     // Each value in each of the three places.
     for (std::size_t i = 0; i < values.size() && failures < 10; ++i) {
         const double members[3] = {values[i], values[(i + 1) % values.size()], values[(i + 2) % values.size()]};
-        const std::string canonical = ombel::tool::CanonicalString(members[0], members[1], members[2]);
+        const std::string canonical = Canonical(members[0], members[1], members[2]);
         OmbelColor color{};
         OmbelCIEXYZColorSpace.parse(canonical.c_str(), &color);
         bool same = color.format == OMBEL_FORMAT_CIEXYZ;
@@ -78,17 +86,15 @@ INSTANTIATE_TEST_SUITE_P(DecimalPointAndComma, CanonicalRoundTrip, testing::Valu
                          });
 
 TEST(Canonical, SpellsEveryValueAsTheScannerReadsIt) {
-    EXPECT_EQ(ombel::tool::CanonicalString(0.25, 0.5, 0.75), Spec(":0.25/0.5/0.75"));
-    EXPECT_EQ(ombel::tool::CanonicalString(0.5, 1e-320, 1.7976931348623157e308),
-              Spec(":0.5/1e-320/1.7976931348623157e308"));
+    EXPECT_EQ(Canonical(0.25, 0.5, 0.75), Spec(":0.25/0.5/0.75"));
+    EXPECT_EQ(Canonical(0.5, 1e-320, 1.7976931348623157e308), Spec(":0.5/1e-320/1.7976931348623157e308"));
     // A third number with a decimal sign after two without one would read
     // only up to it where the sign is ','.
-    EXPECT_EQ(ombel::tool::CanonicalString(-0.0, 1e-320, 1.7976931348623157e308),
-              Spec(":-0/1e-320/17976931348623157e292"));
-    EXPECT_EQ(ombel::tool::CanonicalString(0, 1, -0.75), Spec(":0/1/-75e-2"));
-    EXPECT_EQ(ombel::tool::CanonicalString(INFINITY, 2, 2.5e-300), Spec(":inf/2/25e-301"));
-    EXPECT_EQ(ombel::tool::CanonicalString(INFINITY, -INFINITY, NAN), Spec(":inf/-inf/nan"));
-    EXPECT_EQ(ombel::tool::CanonicalString(-NAN, 0.1, 123456789012345678.0), Spec(":-nan/0.1/123456789012345680"));
+    EXPECT_EQ(Canonical(-0.0, 1e-320, 1.7976931348623157e308), Spec(":-0/1e-320/17976931348623157e292"));
+    EXPECT_EQ(Canonical(0, 1, -0.75), Spec(":0/1/-75e-2"));
+    EXPECT_EQ(Canonical(INFINITY, 2, 2.5e-300), Spec(":inf/2/25e-301"));
+    EXPECT_EQ(Canonical(INFINITY, -INFINITY, NAN), Spec(":inf/-inf/nan"));
+    EXPECT_EQ(Canonical(-NAN, 0.1, 123456789012345678.0), Spec(":-nan/0.1/123456789012345680"));
 }
 
 // The text of each number is the shorter of the plain decimal and the power

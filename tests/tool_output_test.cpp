@@ -223,6 +223,37 @@ TEST(ToolWriters, SentOutputHoldsAPiece) {
     EXPECT_EQ(sent + std::string(out.View()), JsonString(text));
 }
 
+// A row that fails after part of it went out is dropped from its mark on:
+// what went out stays, a row cut short, and nothing of it is still held to
+// go out later.
+TEST(ToolWriters, TruncatedSentOutputHoldsNoMoreOfTheRow) {
+    std::FILE *const file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    Output out;
+    out.SendTo(file);
+    out.Append("before\n");
+    const std::size_t mark = out.Mark();
+    std::string row;
+    for (int i = 0; row.size() < (std::size_t{3} << 16); ++i) {
+        row += std::to_string(i) + ' ';
+    }
+    for (std::size_t at = 0; at < row.size(); at += 1000) {
+        out.Append(std::string_view(row).substr(at, 1000)); // in pieces, as the escapers write
+    }
+    out.Truncate(mark);
+    const std::string kept(out.View());
+    std::string sent(static_cast<std::size_t>(std::ftell(file)), '\0');
+    std::rewind(file);
+    ASSERT_EQ(std::fread(sent.data(), 1, sent.size(), file), sent.size());
+    std::fclose(file);
+    EXPECT_EQ(kept, "");
+    const std::string all = sent + kept;
+    ASSERT_GE(all.size(), std::string("before\n").size());
+    EXPECT_EQ(all.substr(0, 7), "before\n");
+    EXPECT_EQ(row.compare(0, all.size() - 7, all, 7), 0) << "the row's start, and nothing after it";
+    EXPECT_LT(all.size(), 7 + row.size());
+}
+
 // What the tool writes for the input, line by line, as it reads standard
 // input: each line cut at its newline (a carriage return before it too).
 std::string ReportInput(const std::string &input, bool json = false) {

@@ -5,6 +5,7 @@
 #         -DSOURCE_DIR=tests -DVERSION=x.y.z -P tool_test.cmake
 # A case that needs a program the machine lacks prints "SKIPPED:".
 cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/expect.cmake)
 file(MAKE_DIRECTORY ${WORK_DIR})
 
 function(run_tool)
@@ -26,24 +27,6 @@ function(run_tool)
     set(status "${status}" PARENT_SCOPE)
     set(out "${out}" PARENT_SCOPE)
     set(err "${err}" PARENT_SCOPE)
-endfunction()
-
-function(expect what actual expected)
-    if(NOT "${actual}" STREQUAL "${expected}")
-        message(FATAL_ERROR "${what}: expected\n[${expected}]\ngot\n[${actual}]")
-    endif()
-endfunction()
-
-function(expect_match what actual pattern)
-    if(NOT "${actual}" MATCHES "${pattern}")
-        message(FATAL_ERROR "${what}: [${actual}] does not match [${pattern}]")
-    endif()
-endfunction()
-
-function(expect_no_match what actual pattern)
-    if("${actual}" MATCHES "${pattern}")
-        message(FATAL_ERROR "${what}: [${actual}] matches [${pattern}]")
-    endif()
 endfunction()
 
 # Splits JSON output into its lines, each parsed back by CMake's JSON parser.
@@ -238,6 +221,14 @@ elseif(CASE STREQUAL "usage")
         "--frobnicate|unrecognized option '--frobnicate'"
         "-x|invalid option -- 'x'"
         "--locale|option '--locale' requires an argument"
+        # A long option with no letter of its own, the ':' of the short
+        # options' list, and a long option with no name.
+        "--max-line-length|option '--max-line-length' requires an argument"
+        "-:|invalid option -- ':'"
+        "--=x|unrecognized option '--=x'"
+        # Past a group's first letter getopt still points at the argument
+        # before the group.
+        "--json|-xj|invalid option -- 'x'"
         "--c|option '--c' is ambiguous"
         "--json=yes|option '--json' doesn't allow an argument"
         "--plot=|the file name for --plot is empty"

@@ -145,6 +145,7 @@ TEST_P(TraceTest, WhatTheWalkDid) {
     ombel_test::GuardedPages pages;
     ASSERT_TRUE(pages.ok());
     const char *const spec = pages.PlaceAtEnd(c.spec);
+    ASSERT_NE(spec, nullptr);
 
     OmbelColor traced = before;
     Trace trace;

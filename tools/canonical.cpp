@@ -3,8 +3,6 @@
 // write them, and checked with the scanner where the decimal sign is ','.
 #include "canonical.h"
 
-#include <string>
-
 #include "ombel.h"
 #include "scan.h"
 
@@ -47,13 +45,6 @@ char *PutCanonical(char *p, const double values[3]) {
 void AppendCanonical(Output &out, const double values[3]) {
     out.Append(OmbelCIEXYZColorSpace.prefix);
     out.Commit(PutCanonical(out.Reserve(kCanonicalRoom), values));
-}
-
-std::string CanonicalString(double X, double Y, double Z) {
-    const double values[3] = {X, Y, Z};
-    char numbers[kCanonicalRoom];
-    const char *const end = PutCanonical(numbers, values);
-    return OmbelCIEXYZColorSpace.prefix + std::string(numbers, static_cast<std::size_t>(end - numbers));
 }
 
 } // namespace ombel::tool

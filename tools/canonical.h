@@ -5,7 +5,6 @@
 #define OMBEL_TOOLS_CANONICAL_H
 
 #include <cstddef>
-#include <string>
 
 #include "output.h"
 
@@ -15,13 +14,12 @@ namespace ombel::tool {
 // numbers, and a NUL after them that it does not keep.
 constexpr std::size_t kCanonicalRoom = 3 * (kNumberRoom + 1) + 1;
 
-// The prefix, then ':' and the numbers as CanonicalString writes them.
+// The string as it should be stored: the prefix, then ':' and X, Y and Z
+// separated by '/', each the shortest text that reads back as the same
+// double, with '.' as the decimal sign; a third number that a locale with
+// ',' would read short after two it reads whole goes without a decimal
+// sign (0.5 as 5e-1).
 void AppendCanonical(Output &out, const double values[3]);
-
-// The string as it should be stored: the prefix, then X, Y and Z each as
-// the shortest text that reads back as the same double, with '.' as the
-// decimal sign.
-std::string CanonicalString(double X, double Y, double Z);
 
 } // namespace ombel::tool
 

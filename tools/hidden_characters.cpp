@@ -119,6 +119,10 @@ constexpr HiddenRange kHidden[] = {
     Described(0xE01F0, 0xE0FFF, kReserved),
 };
 
+// The least code point that is hidden: U+00AD SOFT HYPHEN. Nearly every
+// character is below it, and needs no search.
+constexpr unsigned kFirstHidden = 0xAD;
+
 const HiddenRange *Find(unsigned code) {
     if (code < kFirstHidden) {
         return nullptr;

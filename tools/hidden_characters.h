@@ -17,9 +17,6 @@
 
 namespace ombel::tool {
 
-// The least code point that is hidden: U+00AD SOFT HYPHEN.
-inline constexpr unsigned kFirstHidden = 0xAD;
-
 bool IsHidden(unsigned code);
 
 // A hidden character for a message: its code point, its name or what it

@@ -31,7 +31,7 @@ void ChunkReader::Resize(std::size_t size) {
     if (data == nullptr) {
         throw std::bad_alloc();
     }
-    static_cast<void>(buffer_.release()); // realloc has freed or kept it
+    [[maybe_unused]] char *const reallocated = buffer_.release(); // realloc has freed or kept it
     buffer_.reset(data);
     size_ = size;
 }
@@ -55,7 +55,7 @@ bool ChunkReader::Next(Chunk *chunk) {
     if (size_ > kMostChunk && filled_ < kMostChunk) {
         // After a long line, the buffer shrinks back, if realloc lets it.
         if (char *const smaller = static_cast<char *>(std::realloc(buffer_.get(), kMostChunk))) {
-            static_cast<void>(buffer_.release());
+            [[maybe_unused]] char *const reallocated = buffer_.release();
             buffer_.reset(smaller);
             size_ = kMostChunk;
         }

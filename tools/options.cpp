@@ -122,11 +122,19 @@ const option kLongOptions[] = {
 
 constexpr const char kShortOptions[] = "jscqp:l:t:hV";
 
+// Whether `code` names one of the short options: a long option's code past
+// a byte, or the ':' that marks an argument, names none.
+bool IsShortOption(int code) {
+    return code > 0 && code <= 0xFF && code != ':' && std::strchr(kShortOptions, code) != nullptr;
+}
+
 // What getopt_long, whose own messages would quote the argument raw, found
 // wrong when it returned '?' with `problem_option` in optopt, after reading
 // `element`.
 std::string OptionProblem(int problem_option, const std::string &element) {
-    if (problem_option != 0 && std::strchr(kShortOptions, problem_option) == nullptr) {
+    // A byte that names no short option; `element` may be the argument
+    // before it, as getopt moves on only after a group's last letter.
+    if (problem_option > 0 && problem_option <= 0xFF && !IsShortOption(problem_option)) {
         return "invalid option -- '" + EscapedText(std::string(1, static_cast<char>(problem_option))) + "'";
     }
     const bool long_form = element.compare(0, 2, "--") == 0;
@@ -136,6 +144,9 @@ std::string OptionProblem(int problem_option, const std::string &element) {
     // A long option: known, with an argument too many or too few; or
     // unknown, as no option's name or a leading part of several.
     const std::string name = element.substr(2, element.find('=') - 2);
+    if (name.empty()) {
+        return "unrecognized option '" + EscapedText(element) + "'"; // "--=x" names no option
+    }
     std::string matches;
     int count = 0;
     for (const option &candidate : kLongOptions) {

@@ -18,6 +18,7 @@ namespace ombel::tool {
 
 void Output::Grow(std::size_t n) {
     if (send_to_ != nullptr && used_ != 0) {
+        sent_ += used_;
         if (send_error_ == 0 && !WriteTo(send_to_)) {
             send_error_ = errno != 0 ? errno : EIO;
         }

@@ -40,8 +40,11 @@ public:
 
     std::string_view View() const { return {buffer_.data(), used_}; }
     void Clear() { used_ = 0; }
-    // Drops what was appended after the first `size` bytes.
-    void Truncate(std::size_t size) { used_ = std::min(used_, size); }
+    // Where the output stands, counting what SendTo has written on.
+    std::size_t Mark() const { return sent_ + used_; }
+    // Drops what was appended after `mark`. Of a part that already went out
+    // only the rest is dropped: a row cut short, never bytes of its middle.
+    void Truncate(std::size_t mark) { used_ = mark >= sent_ ? std::min(used_, mark - sent_) : 0; }
 
     // Writes and empties the buffer; false when the write fails, with errno
     // telling why.
@@ -49,7 +52,7 @@ public:
 
     // From now on, what the buffer holds is written to `file` whenever the
     // buffer would grow, rather than kept: for output that nothing waits
-    // before. Truncate cannot take back what went out.
+    // before.
     void SendTo(std::FILE *file) { send_to_ = file; }
     // The errno of the first write of SendTo that failed, or 0; after it,
     // the output is dropped.
@@ -60,6 +63,7 @@ private:
 
     std::vector<char> buffer_ = std::vector<char>(1 << 16);
     std::size_t used_ = 0;
+    std::size_t sent_ = 0; // bytes written on by SendTo
     std::FILE *send_to_ = nullptr;
     int send_error_ = 0;
 };
@@ -76,7 +80,7 @@ inline char *PutText(char *p, std::string_view text) {
 }
 
 // The shortest text that reads back as the same double, with '.' as the
-// decimal sign whatever the locale: of the plain decimal (0.25, 0.001, 1000)
+// decimal sign whatever the locale: of the plain decimal (0.25, 0.01, 100)
 // and the power of ten with the shortest exponent (1e-5, 1e21, 2.5e-300),
 // the one with fewer characters, the plain one on a tie (100, not 1e2);
 // "inf", "-inf", "nan" and "-nan" for the values that have no digits. The

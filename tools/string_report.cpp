@@ -63,13 +63,13 @@ struct StringReporter::Parse {
 
 template <typename MakeParse>
 void StringReporter::Add(MakeParse make_parse, Batch &batch) const {
-    const std::size_t out_size = batch.out.View().size();
-    const std::size_t notes_size = batch.notes.View().size();
+    const std::size_t out_mark = batch.out.Mark();
+    const std::size_t notes_mark = batch.notes.Mark();
     try {
         AddParse(make_parse(), batch);
     } catch (const std::bad_alloc &) {
-        batch.out.Truncate(out_size);
-        batch.notes.Truncate(notes_size);
+        batch.out.Truncate(out_mark);
+        batch.notes.Truncate(notes_mark);
         batch.memory_exhausted = true;
     }
 }
