@@ -235,7 +235,7 @@ TEST_P(IgnoredTextTest, WhereAndWhy) {
     ASSERT_TRUE(locale.ok());
     const ombel::tool::ParseTrace trace = ombel::tool::TraceParse(c.spec.c_str());
     ASSERT_EQ(trace.result, OMBEL_SUCCESS);
-    const ombel::tool::IgnoredText ignored = ombel::tool::FindIgnoredText(c.spec.c_str(), c.spec.size(), trace);
+    const ombel::tool::IgnoredText ignored = ombel::tool::FindIgnoredText(c.spec.size(), trace);
     EXPECT_EQ(c.spec.substr(ignored.offset), c.ignored);
     if (ignored.offset != c.spec.size()) {
         EXPECT_EQ(ignored.after_foreign_decimal_sign, c.foreign_sign);

@@ -37,6 +37,13 @@ std::string Bound(double value) {
     return std::string(buffer, result.ptr);
 }
 
+// Whether a hidden character begins at `at`, in NUL-terminated text; its
+// code point in *code.
+bool HiddenCharacterAt(const char *at, unsigned *code) {
+    const auto *const s = reinterpret_cast<const unsigned char *>(at);
+    return *s >= 0x80 && Utf8Sequence(s, s + strnlen(at, 4), code) != 0 && IsHidden(*code);
+}
+
 // The byte at `at`, in NUL-terminated text, as a reader can see it: 'c', a
 // hidden character by name (U+200B ZERO WIDTH SPACE, invisible), byte
 // 0xNN, or the end of the string.
@@ -49,9 +56,8 @@ std::string ByteName(const char *at) {
     if (byte >= ' ' && byte < 0x7F) {
         return std::string("'") + c + "'";
     }
-    const auto *const s = reinterpret_cast<const unsigned char *>(at);
     unsigned code = 0;
-    if (Utf8Sequence(s, s + strnlen(at, 4), &code) != 0 && IsHidden(code)) {
+    if (HiddenCharacterAt(at, &code)) {
         return HiddenCharacterName(code);
     }
     char digits[2];
@@ -225,11 +231,11 @@ Diagnosis Diagnose(const char *spec, const ParseTrace &parse) {
         case xyz::LeadingPartEnd::kDiffers: {
             // A hidden character's name ends in what it does, set off by a
             // comma that the sentence closes.
-            const std::string found = ByteName(spec + at);
-            const char *const where = found.compare(0, 2, "U+") == 0 ? ", where" : " where";
+            unsigned code = 0;
+            const char *const where = HiddenCharacterAt(spec + at, &code) ? ", where" : " where";
             return {Reason::kWrongPrefix, static_cast<std::ptrdiff_t>(at),
-                    "byte " + std::to_string(at) + " of the leading part is " + found + where + " the prefix \"" +
-                        prefix + "\" has " + ByteName(prefix.c_str() + at)};
+                    "byte " + std::to_string(at) + " of the leading part is " + ByteName(spec + at) + where +
+                        " the prefix \"" + prefix + "\" has " + ByteName(prefix.c_str() + at)};
         }
         case xyz::LeadingPartEnd::kAgrees:
             break;
@@ -240,7 +246,7 @@ Diagnosis Diagnose(const char *spec, const ParseTrace &parse) {
     return ExplainScans(spec, walk);
 }
 
-IgnoredText FindIgnoredText(const char *spec, std::size_t length, const ParseTrace &parse) {
+IgnoredText FindIgnoredText(std::size_t length, const ParseTrace &parse) {
     const xyz::Trace &walk = parse.walk;
     IgnoredText ignored{length, false, false};
     const bool exchanged = walk.numbers == xyz::Scan::kExchanged;
@@ -248,11 +254,9 @@ IgnoredText FindIgnoredText(const char *spec, std::size_t length, const ParseTra
     if (walk.numbers == xyz::Scan::kNone || stop >= length) {
         return ignored;
     }
-    // The first ignored byte as the scan that read the numbers saw it.
-    char first = spec[stop];
-    if (exchanged) {
-        xyz::ExchangeRadixes(&first, 1);
-    }
+    // The first ignored byte as the scan that read the numbers saw it: a
+    // scan that read all three keeps the byte it stopped at.
+    const char first = exchanged ? walk.exchanged.stop_byte : walk.direct.stop_byte;
     ignored.offset = stop;
     ignored.in_exchanged_copy = exchanged;
     ignored.after_foreign_decimal_sign =

@@ -48,8 +48,8 @@ struct Diagnosis {
 // the one the parse ran under.
 Diagnosis Diagnose(const char *spec, const ParseTrace &parse);
 
-// What the parse of a valid `spec`, whose length is `length` (its NUL is
-// there), ignored after its third number, under the calling thread's
+// What the traced parse of a valid string of `length` bytes (its NUL is
+// there) ignored after its third number, under the calling thread's
 // numeric locale.
 struct IgnoredText {
     std::size_t offset = 0; // where it begins; `length` when nothing follows
@@ -61,7 +61,7 @@ struct IgnoredText {
     bool in_exchanged_copy = false;
 };
 
-IgnoredText FindIgnoredText(const char *spec, std::size_t length, const ParseTrace &parse);
+IgnoredText FindIgnoredText(std::size_t length, const ParseTrace &parse);
 
 } // namespace ombel::tool
 

@@ -107,7 +107,7 @@ StringReporter::Parse StringReporter::ParseString(NulTerminated text) const {
         }
     } else if (parse.valid() && options_.lines) {
         // Past a NUL the parse read nothing: the rest of the line is ignored.
-        parse.ignored = FindIgnoredText(text.c_str(), parse.text.size(), parse.trace);
+        parse.ignored = FindIgnoredText(parse.text.size(), parse.trace);
     }
     if ((options_.show || options_.plot) && parse.trace.all_read()) {
         const auto &xyz = parse.trace.color.components.XYZ;
