@@ -175,9 +175,12 @@ std::string OptionProblem(int problem_option, const std::string &element) {
 }
 
 // Why two options given cannot both apply, or "" when they can. --quiet
-// is meant to win over the others, and is no such pair.
+// wins over the others, which then ask for nothing.
 std::string ConflictOf(const Options &options, bool color_asked) {
     const ReportOptions &report = options.report;
+    if (report.quiet) {
+        return "";
+    }
     const bool plot_to_standard_output = options.plot_path != nullptr && std::strcmp(options.plot_path, "-") == 0;
     if (plot_to_standard_output) {
         // The picture takes the place of the lines.
