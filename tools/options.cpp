@@ -25,8 +25,9 @@ constexpr std::size_t kMostMaxLineLength = std::numeric_limits<std::size_t>::max
 
 const char kUsage[] =
     "usage: ombel-parse [-j|--json] [-s|--show] [--color[=WHEN]] [-c|--canonical]\n"
-    "                   [-q|--quiet] [--strict] [-p|--plot FILE.svg] [-l|--locale NAME]\n"
-    "                   [-t|--threads N] [--max-line-length=BYTES] [--] [COLOR...]\n"
+    "                   [-q|--quiet] [--strict] [-p|--plot FILE.svg]\n"
+    "                   [-l|--locale NAME] [-t|--threads N]\n"
+    "                   [--max-line-length=BYTES] [--] [COLOR...]\n"
     "\n"
     "Parses each CIE XYZ color string (PREFIX:X/Y/Z) and prints one line for\n"
     "it: the string, its verdict (valid or invalid), X, Y and Z ('-' for a\n"
