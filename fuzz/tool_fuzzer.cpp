@@ -798,11 +798,11 @@ void CheckNotes(const std::vector<std::string> &inputs, const std::vector<std::s
         const bool ignored = color.format == 1 && IgnoredByScan(strings[i]) != inputs[i].size();
         if (ignored) {
             const std::string named = "ombel-parse: line " + std::to_string(i + 1) + ": ignored: \"";
-            Require(next < notes.size() && notes[next].compare(0, named.size(), named) == 0 &&
-                        notes[next].size() >= dropped_end.size() &&
-                        notes[next].compare(notes[next].size() - dropped_end.size(), dropped_end.size(),
-                                            dropped_end) == 0,
-                    "what the canonical form drops is told by line, in order");
+            Require(
+                next < notes.size() && notes[next].compare(0, named.size(), named) == 0 &&
+                    notes[next].size() >= dropped_end.size() &&
+                    notes[next].compare(notes[next].size() - dropped_end.size(), dropped_end.size(), dropped_end) == 0,
+                "what the canonical form drops is told by line, in order");
             ++next;
         }
         all_pass = all_pass && valid && !ignored;
