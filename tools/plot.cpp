@@ -401,20 +401,37 @@ bool Plot::density() const { return points_->density; }
 
 namespace {
 
+// What an arrow's title says of its colors' verdicts: the worst, and of
+// how many.
+std::string ArrowVerdicts(const Marker &marker) {
+    if (marker.invalid == 0) {
+        return marker.count == 1 ? "valid" : "all valid";
+    }
+    if (marker.invalid == marker.count) {
+        return marker.count == 1 ? "invalid" : "all invalid";
+    }
+    return std::to_string(marker.invalid) + " of " + std::to_string(marker.count) + " invalid";
+}
+
 // Valid colors are circles ringed in black; invalid ones, diamonds ringed
-// in red; either outside the ranges, an arrow on the frame. A title names
-// the color string, or the first of those merged.
+// in red; either outside the ranges, an arrow on the frame, red when any
+// of its colors is invalid. A title names the color string, or the first
+// of those merged, and for an arrow the verdicts.
 void DrawMarker(Svg &svg, const Marker &marker) {
     const Spot &spot = marker.spot;
     const double x = spot.page_x;
     const double y = spot.page_y;
-    const std::string verdict = spot.valid ? "valid" : "invalid";
     std::string element;
     std::string tag;
+    std::string verdicts;
     if (spot.direction >= 0) {
         tag = "polygon";
-        element = "<polygon class=\"outside " + verdict + "\" points=\"" + ArrowPoints(x, y, spot.direction) + "\"" +
-                  ArrowPaint(spot.valid);
+        element = std::string("<polygon class=\"outside ") + (marker.AnyInvalid() ? "invalid" : "valid") +
+                  "\" points=\"" + ArrowPoints(x, y, spot.direction) + "\"" + ArrowPaint(!marker.AnyInvalid());
+        if (marker.count > 1) {
+            element += " data-invalid=\"" + std::to_string(marker.invalid) + "\"";
+        }
+        verdicts = ": " + ArrowVerdicts(marker);
     } else if (spot.valid) {
         tag = "circle";
         element = "<circle class=\"valid\" cx=\"" + Coordinate(x) + "\" cy=\"" + Coordinate(y) + "\" r=\"" +
@@ -429,15 +446,33 @@ void DrawMarker(Svg &svg, const Marker &marker) {
         element += " data-count=\"" + std::to_string(marker.count) + "\"";
         title += " and " + std::to_string(marker.count - 1) + " more";
     }
-    svg.Line(element + "><title>" + title + "</title></" + tag + ">");
+    svg.Line(element + "><title>" + title + verdicts + "</title></" + tag + ">");
 }
 
-std::string CellTitle(const Cell &cell, const char *where) {
-    std::string title = Colors(cell.count) + where;
-    if (cell.invalid != 0) {
-        title += ", " + std::to_string(cell.invalid) + " invalid";
+// A multiple of 0.01 as the axes write it: 0, 0.05, 0.1, 0.8.
+std::string Hundredths(int hundredths) {
+    std::string text = std::to_string(hundredths / 100);
+    const int fraction = hundredths % 100;
+    if (fraction != 0) {
+        text += '.';
+        text += static_cast<char>('0' + fraction / 10);
+        if (fraction % 10 != 0) {
+            text += static_cast<char>('0' + fraction % 10);
+        }
     }
-    return title;
+    return text;
+}
+
+// What a cell holds, then where it lies: its x and y ranges (for an arrow,
+// of the cell where its colors meet the frame).
+std::string CellTitle(const Cell &cell, int column, int row, const char *where) {
+    std::string title = Colors(cell.count);
+    if (cell.invalid != 0) {
+        title += ", " + std::to_string(cell.invalid) + " invalid,";
+    }
+    const int bottom = kCellRows - 1 - row;
+    return title + where + "x " + Hundredths(column) + " to " + Hundredths(column + 1) + ", y " + Hundredths(bottom) +
+           " to " + Hundredths(bottom + 1);
 }
 
 const char *CellClass(const Cell &cell) { return cell.MostlyInvalid() ? " class=\"invalid\"" : ""; }
@@ -468,7 +503,7 @@ void DrawDensity(Svg &svg, const std::vector<Cell> &cells, const std::map<EdgeCe
             svg.Line("<rect" + std::string(CellClass(cell)) + " x=\"" + Coordinate(x) + "\" y=\"" + Coordinate(y) +
                      "\" width=\"" + Coordinate(side) + "\" height=\"" + Coordinate(side) + "\" fill=\"" +
                      Fill(cell.Fill()) + (cell.MostlyInvalid() ? "\"" : "\" stroke=\"none\"") + "><title>" +
-                     CellTitle(cell, "") + "</title></rect>");
+                     CellTitle(cell, column, row, " in ") + "</title></rect>");
         }
     }
     for (const auto &[edge, cell] : edge_cells) {
@@ -488,7 +523,7 @@ void DrawDensity(Svg &svg, const std::vector<Cell> &cells, const std::map<EdgeCe
         }
         svg.Line("<polygon class=\"outside" + std::string(cell.MostlyInvalid() ? " invalid" : "") + "\" points=\"" +
                  ArrowPoints(x, y, 45.0 * eighths, kDensityArrowSize) + "\"" + ArrowPaint(!cell.MostlyInvalid()) +
-                 "><title>" + CellTitle(cell, " outside the plot") + "</title></polygon>");
+                 "><title>" + CellTitle(cell, edge.column, edge.row, " outside the plot, from ") + "</title></polygon>");
     }
     svg.Line("</g>");
 }
@@ -500,12 +535,32 @@ struct Marks {
     bool invalid_cell = false;    // a cell ringed in red
 };
 
-Marks MarksDrawn(const PlotPoints &state) {
-    Marks marks;
-    for (const Marker &marker : state.markers) {
-        if (marker.spot.direction >= 0) {
-            (marker.spot.valid ? marks.valid_outside : marks.invalid_outside) = true;
+// The markers' arrows as drawn: those that the frame moves onto one place
+// (by a corner, a pixel or two apart) are one arrow, which counts them all,
+// in the order of their first color.
+std::vector<Marker> ArrowsDrawn(const std::vector<Marker> &markers) {
+    std::vector<Marker> arrows;
+    std::map<std::string, std::size_t> index;
+    for (const Marker &marker : markers) {
+        if (marker.spot.direction < 0) {
+            continue;
         }
+        const auto [at, added] =
+            index.emplace(ArrowPoints(marker.spot.page_x, marker.spot.page_y, marker.spot.direction), arrows.size());
+        if (added) {
+            arrows.push_back(marker);
+        } else {
+            arrows[at->second].count += marker.count;
+            arrows[at->second].invalid += marker.invalid;
+        }
+    }
+    return arrows;
+}
+
+Marks MarksDrawn(const PlotPoints &state, const std::vector<Marker> &arrows) {
+    Marks marks;
+    for (const Marker &arrow : arrows) {
+        (arrow.AnyInvalid() ? marks.invalid_outside : marks.valid_outside) = true;
     }
     for (const auto &[edge, cell] : state.edge_cells) {
         (cell.MostlyInvalid() ? marks.invalid_outside : marks.valid_outside) = true;
@@ -530,8 +585,22 @@ void AppendDensityKey(std::vector<LegendRow> &rows, std::size_t most) {
     rows.push_back({square(most), Colors(most) + (most == 1 ? " in a 0.01 cell, the most" : ", the most")});
 }
 
-std::vector<LegendRow> Legend(const PlotPoints &state) {
-    const Marks marks = MarksDrawn(state);
+// The lines that are not on the plot, and why, so that the picture does not
+// pass for all of the input.
+void AppendUnplottedRows(std::vector<LegendRow> &rows, const PlotPoints &state) {
+    const std::size_t lines = state.UnplottedLines();
+    if (lines == 0) {
+        return;
+    }
+    const auto no_symbol = [](double, double) { return std::string(); };
+    rows.push_back({no_symbol, std::to_string(lines) + (lines == 1 ? " line" : " lines") + " not plotted:"});
+    for (const Unplotted &reason : state.unplotted) {
+        rows.push_back({no_symbol, std::to_string(reason.count) + " " + reason.why});
+    }
+}
+
+std::vector<LegendRow> Legend(const PlotPoints &state, const std::vector<Marker> &arrows) {
+    const Marks marks = MarksDrawn(state, arrows);
     std::vector<LegendRow> rows;
     if (!state.density) {
         rows.push_back({[](double x, double y) {
@@ -561,6 +630,7 @@ std::vector<LegendRow> Legend(const PlotPoints &state) {
     if (marks.invalid_outside) {
         rows.push_back(OutsideRow(false, state.density ? "mostly invalid, outside" : "invalid, outside"));
     }
+    AppendUnplottedRows(rows, state);
     AppendReferenceRows(rows);
     return rows;
 }
@@ -569,7 +639,8 @@ std::vector<LegendRow> Legend(const PlotPoints &state) {
 
 bool Plot::Write(std::FILE *out) const {
     const PlotPoints &state = *points_;
-    const std::vector<LegendRow> rows = Legend(state);
+    const std::vector<Marker> arrows = ArrowsDrawn(state.markers);
+    const std::vector<LegendRow> rows = Legend(state, arrows);
     const double page_width = kLeft + kPlotWidth + kRightMargin + LegendWidth(rows) + kRightMargin;
     Svg svg(out);
     svg.Line("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
@@ -585,12 +656,13 @@ bool Plot::Write(std::FILE *out) const {
     if (!state.density) {
         // The arrows last, so that no marker by the frame hides one.
         svg.Line("<g id=\"colors\">");
-        for (const bool arrows : {false, true}) {
-            for (const Marker &marker : state.markers) {
-                if ((marker.spot.direction >= 0) == arrows) {
-                    DrawMarker(svg, marker);
-                }
+        for (const Marker &marker : state.markers) {
+            if (marker.spot.direction < 0) {
+                DrawMarker(svg, marker);
             }
+        }
+        for (const Marker &arrow : arrows) {
+            DrawMarker(svg, arrow);
         }
         svg.Line("</g>");
     } else {
