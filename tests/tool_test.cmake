@@ -651,7 +651,8 @@ CIEXYZ:0.3/0.4/0.2\n${hostile}\nCIEXYZ:0.75/1/0.5\nCIEXYZ:0.750015/1.00002/0.500
     # the plot area, nothing.
     look_at(${svg} "0.8,0,-5,-7=#000000" "0.8,0,5,-7=#ffffff" "0,0.9,6,9=#000000"
         "0,0.9,-5,5=#ffffff" "0.0001,0.45,3=${edge_fill}" "0.0001,0.45,-4=#ffffff")
-    string(FIND "${titles}" "\"CIEXYZ:0.5/0.3/0.05]]><script>alert(1)</script>&\\ufffd\\ufffd\\t\"\n" found)
+    # The control, the stray byte and the tab as the text column shows them.
+    string(FIND "${titles}" "\"CIEXYZ:0.5/0.3/0.05]]><script>alert(1)</script>&\\\\x01\\\\xff\\\\t\"\n" found)
     if(found EQUAL -1)
         message(FATAL_ERROR "the hostile string is not a title's text: ${titles}")
     endif()
@@ -697,7 +698,7 @@ CIEXYZ:0.3/0.4/0.2\n${hostile}\nCIEXYZ:0.75/1/0.5\nCIEXYZ:0.750015/1.00002/0.500
         set(${variable} ${CMAKE_MATCH_1} PARENT_SCOPE)
     endfunction()
     function(cell_sides variable count)
-        string(REGEX MATCHALL "width=\"[0-9.]+\"[^>]*><title>${count}</title>" sides "${svg_text}")
+        string(REGEX MATCHALL "width=\"[0-9.]+\"[^>]*><title>${count} in x [^<]*</title>" sides "${svg_text}")
         list(TRANSFORM sides REPLACE "width=\"([0-9.]+)\".*" "\\1")
         list(REMOVE_DUPLICATES sides)
         set(${variable} "${sides}" PARENT_SCOPE)
@@ -720,9 +721,14 @@ CIEXYZ:0.3/0.4/0.2\n${hostile}\nCIEXYZ:0.75/1/0.5\nCIEXYZ:0.750015/1.00002/0.500
 
     # Arrows of a density, beside cells of their own colors: black, or red
     # when most of theirs are invalid, with their rows in the legend.
-    run_tool(INPUT "${lines}CIEXYZ:0.78/0.2/0.02\nCIEXYZ:0.9/0.105/0\nCIEXYZ:0.78/0.22/0\nCIEXYZ:9/2/0\n" ARGS --plot ${svg})
+    # With them, a line that is no color and one without a chromaticity,
+    # which the legend counts.
+    run_tool(INPUT "${lines}CIEXYZ:0.78/0.2/0.02\nCIEXYZ:0.9/0.105/0\nCIEXYZ:0.78/0.22/0\nCIEXYZ:9/2/0\nno color\nCIEXYZ:nan/0/0\n"
+        ARGS --plot ${svg})
     expect_match("outside, said so" "${err}" "2 of 6404 plotted colors lie outside")
     file(READ ${svg} text)
+    expect_match("the lines not plotted, in the legend" "${text}"
+        ">2 lines not plotted:</text>.*>1 invalid, its numbers not read</text>.*>1 a member is not finite</text>")
     expect_match("a valid one outside, in the legend" "${text}" ">outside the plot, that way<")
     expect_match("an invalid one outside, in the legend" "${text}" ">mostly invalid, outside<")
     look_at(${svg} "0.8,0.105,-5=#000000" "0.8,0.185,-5=reddish")
