@@ -603,8 +603,8 @@ TEST(Plot, LegendCountsTheLinesNotPlotted) {
         const std::string svg = Written(plot);
         const std::size_t legend = svg.find("<g id=\"legend\"");
         std::size_t at = legend;
-        for (const char *row : {">7 lines not plotted:<", ">3 invalid, its numbers not read<", ">2 X + Y + Z is 0<",
-                                ">1 a member is not finite<", ">1 x or y not finite<"}) {
+        for (const char *row : {">7 lines not plotted:<", ">3: invalid, its numbers not read<", ">2: X + Y + Z is 0<",
+                                ">1: a member is not finite<", ">1: x or y not finite<"}) {
             const std::size_t found = svg.find(row, legend);
             EXPECT_GT(found, at) << row << (density ? " in a density" : " among markers");
             at = found;

@@ -595,7 +595,7 @@ void AppendUnplottedRows(std::vector<LegendRow> &rows, const PlotPoints &state) 
     const auto no_symbol = [](double, double) { return std::string(); };
     rows.push_back({no_symbol, std::to_string(lines) + (lines == 1 ? " line" : " lines") + " not plotted:"});
     for (const Unplotted &reason : state.unplotted) {
-        rows.push_back({no_symbol, std::to_string(reason.count) + " " + reason.why});
+        rows.push_back({no_symbol, std::to_string(reason.count) + ": " + reason.why});
     }
 }
 
