@@ -511,15 +511,15 @@ TEST(ToolWriters, XmlText) {
         // Controls, bytes outside UTF-8 and the backslash as the text
         // column writes them: a reference to a control shows as nothing.
         {"\t\n\r", "\\t\\n\\r"},
-        {"\x01\x1f", "\\x01\\x1f"},                                // C0
+        {"\x01\x1f", "\\x01\\x1f"},                                    // C0
         {"\x7f\xc2\x9b[31m\xc2\x85", "\\x7f\\xc2\\x9b[31m\\xc2\\x85"}, // DEL and C1
-        {"a\\x7f", "a\\\\x7f"},                                    // a backslash typed, not an escape
-        {"\xff\xc3", "\\xff\\xc3"},                                // not UTF-8, cut short
+        {"a\\x7f", "a\\\\x7f"},                                        // a backslash typed, not an escape
+        {"\xff\xc3", "\\xff\\xc3"},                                    // not UTF-8, cut short
         {"\xc3\xa9\xf0\x9f\x8e\xa8", "\xc3\xa9\xf0\x9f\x8e\xa8"},      // two and four bytes
-        {"\xed\xa0\x80", "\\xed\\xa0\\x80"},                      // a surrogate is not UTF-8
-        {"\xed\xbf\xbf", "\\xed\\xbf\\xbf"},                      // nor is the last one
-        {"\xed\x9f\xbf", "\xed\x9f\xbf"},                         // U+D7FF, the last before them, is XML
-        {"\xef\xbf\xbe", "\xEF\xBF\xBD"},                         // U+FFFE, UTF-8 but not XML
+        {"\xed\xa0\x80", "\\xed\\xa0\\x80"},                           // a surrogate is not UTF-8
+        {"\xed\xbf\xbf", "\\xed\\xbf\\xbf"},                           // nor is the last one
+        {"\xed\x9f\xbf", "\xed\x9f\xbf"},                              // U+D7FF, the last before them, is XML
+        {"\xef\xbf\xbe", "\xEF\xBF\xBD"},                              // U+FFFE, UTF-8 but not XML
     };
     for (const auto &[text, xml] : cases) {
         EXPECT_EQ(ombel::tool::XmlText(text, 100), xml) << text;

@@ -523,7 +523,8 @@ void DrawDensity(Svg &svg, const std::vector<Cell> &cells, const std::map<EdgeCe
         }
         svg.Line("<polygon class=\"outside" + std::string(cell.MostlyInvalid() ? " invalid" : "") + "\" points=\"" +
                  ArrowPoints(x, y, 45.0 * eighths, kDensityArrowSize) + "\"" + ArrowPaint(!cell.MostlyInvalid()) +
-                 "><title>" + CellTitle(cell, edge.column, edge.row, " outside the plot, from ") + "</title></polygon>");
+                 "><title>" + CellTitle(cell, edge.column, edge.row, " outside the plot, from ") +
+                 "</title></polygon>");
     }
     svg.Line("</g>");
 }
