@@ -3,6 +3,7 @@
 // values are published, and the spectral locus the plot draws.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cfloat>
@@ -556,6 +557,10 @@ TEST(Plot, ArrowsAtOneSpotAreOne) {
          "outside valid",
          "first and 3 more: all valid"},
         {"all invalid", {{0.4, -0.3, false}, {0.4, -0.3, false}}, "outside invalid", "first and 1 more: all invalid"},
+        {"in one slot of the right side, 3.5 pixels apart",
+         {{1.2, 0.45, true}, {1.3, 0.455, false}},
+         "outside invalid",
+         "first and 1 more: 1 of 2 invalid"},
     };
     for (const auto &c : kCases) {
         ombel::tool::Plot plot;
@@ -575,6 +580,56 @@ TEST(Plot, ArrowsAtOneSpotAreOne) {
         EXPECT_EQ(svg.find(">invalid, outside<") != std::string::npos, red) << c.name;
         EXPECT_EQ(svg.find(">outside the plot, that way<") != std::string::npos, !red) << c.name;
     }
+}
+
+// Arrows across a side lie a slot (their width) apart or more, and clear
+// of the corners, where the arrows of the colors beyond them lie: however
+// close their colors, none hides part of another.
+TEST(Plot, ArrowsASlotApart) {
+    ombel::tool::Plot plot;
+    for (int i = 0; i <= 400; ++i) {
+        const double along = i / 400.0;
+        const bool valid = i % 3 != 0;
+        plot.Add({1.1, along * 0.9, {true, true, 10, 20, 30}, valid, "right"});
+        plot.Add({-0.1, along * 0.9, {true, true, 10, 20, 30}, valid, "left"});
+        plot.Add({along * 0.8, 1.1, {true, true, 10, 20, 30}, valid, "top"});
+        plot.Add({along * 0.8, -0.1, {true, true, 10, 20, 30}, valid, "bottom"});
+    }
+    plot.Add({1.1, -0.3, {true, true, 10, 20, 30}, true, "beyond a corner"});
+    ASSERT_FALSE(plot.density());
+    const std::string svg = Written(plot);
+    // Tips by side: right, left, top, bottom, each along its side.
+    std::vector<double> tips[4];
+    std::size_t corners = 0;
+    for (std::size_t at = svg.find("<polygon class=\"outside"); at != std::string::npos;
+         at = svg.find("<polygon class=\"outside", at + 1)) {
+        double x = 0, y = 0, left_x = 0, left_y = 0, right_x = 0, right_y = 0;
+        ASSERT_EQ(std::sscanf(svg.c_str() + svg.find("points=\"", at) + 8, "%lf,%lf %lf,%lf %lf,%lf", &x, &y, &left_x,
+                              &left_y, &right_x, &right_y),
+                  6);
+        if (left_x == right_x) { // across the right or left side
+            tips[x > left_x ? 0 : 1].push_back(y);
+        } else if (left_y == right_y) { // across the top or bottom
+            tips[y < left_y ? 2 : 3].push_back(x);
+        } else {
+            ++corners;
+        }
+    }
+    EXPECT_EQ(corners, 1u);
+    // Every slot filled but those by the corners: 630 and 560 units of side.
+    const std::size_t slots[4] = {43, 43, 38, 38};
+    const double ends[4][2] = {{40, 670}, {40, 670}, {64, 624}, {64, 624}};
+    for (int side = 0; side < 4; ++side) {
+        std::vector<double> &along = tips[side];
+        EXPECT_EQ(along.size(), slots[side]) << side;
+        std::sort(along.begin(), along.end());
+        EXPECT_GE(along.front() - ends[side][0], 21) << side;
+        EXPECT_GE(ends[side][1] - along.back(), 21) << side;
+        for (std::size_t i = 1; i < along.size(); ++i) {
+            EXPECT_GE(along[i] - along[i - 1], 14) << side << " at " << along[i];
+        }
+    }
+    EXPECT_EQ(CountedColors(svg), 4 * 401 + 1u);
 }
 
 // The legend counts the lines the plot could not draw, by why, in either

@@ -647,9 +647,10 @@ CIEXYZ:0.3/0.4/0.2\n${hostile}\nCIEXYZ:0.75/1/0.5\nCIEXYZ:0.750015/1.00002/0.500
     expect_no_match("no markup from the input" "${text}" "<script|]]>")
     fills(edge_fill ${edge})
     list(TRANSFORM edge_fill REPLACE "^[^=]*=" "")
-    # Inside each arrow, black whatever the color's fill; beside them, off
-    # the plot area, nothing.
-    look_at(${svg} "0.8,0,-5,-7=#000000" "0.8,0,5,-7=#ffffff" "0,0.9,6,9=#000000"
+    # Inside each arrow, black whatever the color's fill (the one to the
+    # right in its slot, the second from the corner); beside them, off the
+    # plot area, nothing.
+    look_at(${svg} "0.8,0,-5,-21=#000000" "0.8,0,5,-21=#ffffff" "0,0.9,6,9=#000000"
         "0,0.9,-5,5=#ffffff" "0.0001,0.45,3=${edge_fill}" "0.0001,0.45,-4=#ffffff")
     # The control, the stray byte and the tab as the text column shows them.
     string(FIND "${titles}" "\"CIEXYZ:0.5/0.3/0.05]]><script>alert(1)</script>&\\\\x01\\\\xff\\\\t\"\n" found)

@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "color_text.h"
@@ -536,18 +537,36 @@ struct Marks {
     bool invalid_cell = false;    // a cell ringed in red
 };
 
-// The markers' arrows as drawn: those that the frame moves onto one place
-// (by a corner, a pixel or two apart) are one arrow, which counts them all,
-// in the order of their first color.
+// Arrows across a side lie in slots of their width along it, so that two
+// never overlap in part; the first and last slots of a side are left to
+// the arrows of the colors beyond its corners, which point between the
+// sides.
+constexpr int kArrowSlot = 2 * static_cast<int>(kArrowHalfWidth);
+static_assert(static_cast<int>(kPlotWidth) % kArrowSlot == 0 && static_cast<int>(kPlotHeight) % kArrowSlot == 0);
+
+// The middle of the slot that holds `at` along a side from `start`.
+int SlotMiddle(int at, int start, double side) {
+    const int last = static_cast<int>(side) / kArrowSlot - 2;
+    return start + std::clamp((at - start) / kArrowSlot, 1, last) * kArrowSlot + kArrowSlot / 2;
+}
+
+// The markers' arrows as drawn: in their slots, and those in one slot that
+// point one way are one arrow, which counts them all, in the order of their
+// first color.
 std::vector<Marker> ArrowsDrawn(const std::vector<Marker> &markers) {
     std::vector<Marker> arrows;
-    std::map<std::string, std::size_t> index;
-    for (const Marker &marker : markers) {
-        if (marker.spot.direction < 0) {
+    std::map<std::tuple<int, int, int>, std::size_t> index;
+    for (Marker marker : markers) {
+        Spot &spot = marker.spot;
+        if (spot.direction < 0) {
             continue;
         }
-        const auto [at, added] =
-            index.emplace(ArrowPoints(marker.spot.page_x, marker.spot.page_y, marker.spot.direction), arrows.size());
+        if (spot.direction == 0 || spot.direction == 180) {
+            spot.page_y = SlotMiddle(spot.page_y, static_cast<int>(kTop), kPlotHeight);
+        } else if (spot.direction == 90 || spot.direction == 270) {
+            spot.page_x = SlotMiddle(spot.page_x, static_cast<int>(kLeft), kPlotWidth);
+        }
+        const auto [at, added] = index.emplace(std::tuple{spot.page_x, spot.page_y, spot.direction}, arrows.size());
         if (added) {
             arrows.push_back(marker);
         } else {
