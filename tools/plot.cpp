@@ -88,6 +88,12 @@ private:
     bool ok_ = true;
 };
 
+// The tenths on the x axis, 0 to 8: counted in whole numbers, since a
+// tenth computed in x87's wider registers is not the double it is
+// compared with.
+constexpr int kXTenths = 8;
+static_assert(kXTenths == kPlotXMax * 10);
+
 void DrawFrame(Svg &svg) {
     svg.Line("<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>");
     svg.Line("<text x=\"" + Coordinate(PageX(kPlotXMax / 2)) +
@@ -95,7 +101,7 @@ void DrawFrame(Svg &svg) {
     svg.Line("<g stroke=\"#e0e0e0\" stroke-width=\"1\">");
     for (int tick = 1; tick < 9; ++tick) {
         const double value = tick / 10.0;
-        if (value < kPlotXMax) {
+        if (tick < kXTenths) {
             svg.Line("<line x1=\"" + Coordinate(PageX(value)) + "\" y1=\"" + Coordinate(PageY(0)) + "\" x2=\"" +
                      Coordinate(PageX(value)) + "\" y2=\"" + Coordinate(PageY(kPlotYMax)) + "\"/>");
         }
@@ -111,7 +117,7 @@ void DrawFrame(Svg &svg) {
     for (int tick = 0; tick < 10; ++tick) {
         const double value = tick / 10.0;
         const std::string label = tick == 0 ? "0" : "0." + std::to_string(tick);
-        if (value <= kPlotXMax) {
+        if (tick <= kXTenths) {
             svg.Line("<line x1=\"" + Coordinate(PageX(value)) + "\" y1=\"" + Coordinate(PageY(0)) + "\" x2=\"" +
                      Coordinate(PageX(value)) + "\" y2=\"" + Coordinate(PageY(0) + 6) + "\" stroke=\"#000000\"/>");
             svg.Line("<text x=\"" + Coordinate(PageX(value)) + "\" y=\"" + Coordinate(PageY(0) + 20) +
