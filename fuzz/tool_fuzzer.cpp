@@ -36,11 +36,11 @@
 #include "XYZ_trace.h"
 #include "diagnosis.h"
 #include "fuzz_support.h"
-#include "hidden_characters.h"
 #include "parallel_report.h"
 #include "parse_trace.h"
 #include "plot.h"
 #include "scan.h"
+#include "unicode_names.h"
 
 namespace {
 

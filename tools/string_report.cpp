@@ -24,9 +24,16 @@ char *PutChromaticity(char *p, double value) { return FormatCoordinate(p, value)
 // Why a valid string's last bytes were ignored: those of the line, which
 // go on past a NUL the parse stopped at.
 void AppendIgnoredNote(Output &out, std::string_view line, const IgnoredText &ignored) {
+    const std::string_view text = line.substr(ignored.offset);
     out.Append("ignored: \"");
-    AppendTextColumn(out, line.substr(ignored.offset));
-    out.Append("\" after the third number");
+    AppendTextColumn(out, text);
+    out.Append("\"");
+    if (const std::string names = NameDeceptiveCharacters(text); !names.empty()) {
+        out.Append(" (");
+        out.Append(names);
+        out.Append(")");
+    }
+    out.Append(" after the third number");
     if (ignored.after_foreign_decimal_sign) {
         out.Append(ignored.in_exchanged_copy ? " (read from the copy with '.' and ',' exchanged, where it begins "
                                                "with a decimal sign the locale does not use, which ends a number)"
