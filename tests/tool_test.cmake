@@ -905,6 +905,11 @@ elseif(CASE STREQUAL "memory")
     find_program(sh sh REQUIRED)
     string(JOIN " " tool ${EMULATOR} ${TOOL})
     set(limit "ulimit -v 400000")
+    if(EMULATOR)
+        # The emulator's address space holds its own mappings beside the
+        # tool's, ICU's 30 MB of Unicode data among them.
+        set(limit "ulimit -v 480000")
+    endif()
     execute_process(COMMAND ${sh} -c "${limit} && echo CIEXYZ:0/1/0 | ${tool}"
         RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
     if(NOT status STREQUAL "0")
