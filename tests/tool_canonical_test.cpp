@@ -104,8 +104,9 @@ TEST(Canonical, SpellsEveryValueAsTheScannerReadsIt) {
 // each new one: what the scanner checks must stop at the row's own end, so
 // a row's canonical form is what the same string gives on its own.
 TEST(Canonical, InAStreamAsOnItsOwn) {
-    const double numbers[] = {0, 1, 15, 0.5, 0.25, -0.0, 1e21, 1.5e-7, 123.456, 1e-320, 1152921504606846976.0,
-                              INFINITY, NAN, 0.001, 1500, -75};
+    const double numbers[] = {
+        0,        1,   15,    0.5,  0.25, -0.0, 1e21, 1.5e-7, 123.456, 1e-320, 1152921504606846976.0,
+        INFINITY, NAN, 0.001, 1500, -75};
     constexpr std::size_t kCount = sizeof numbers / sizeof numbers[0];
     ombel::tool::Output stream;
     std::uint64_t state = 42;
@@ -244,8 +245,8 @@ TEST(Numbers, AsTheColumnsWriteThem) {
         {1e-6, "0.000001"},
         {1e21, "1e+21"},
         {below_1e21, "999999999999999900000"},
-        {9007199254740992.0, "9007199254740992"}, // 2^53
-        {1152921504606846976.0, "1152921504606847000"}, // 2^60
+        {9007199254740992.0, "9007199254740992"},         // 2^53
+        {1152921504606846976.0, "1152921504606847000"},   // 2^60
         {18446744073709551616.0, "18446744073709552000"}, // 2^64
         {123456789012345678.0, "123456789012345680"},
         {5e-324, "5e-324"},
