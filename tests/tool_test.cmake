@@ -1072,15 +1072,23 @@ ombel-parse: line 18003: ignored: \" b\" after the third number; not in the cano
         run_tool(INPUT "${input}" ARGS --canonical --threads ${threads})
         expect("--threads ${threads}: the notes" "${err}" "${notes_wanted}")
     endforeach()
-    # Each number is the shortest text, its exponent without '+' or leading
-    # zeros, in the canonical form and in the text and JSON columns alike.
+    # Each number is written as JSON writes it: plain from 1e-6 up to below
+    # 1e21, the power of ten with its sign beyond, large integers as their
+    # shortest digits and zeros; in the canonical form, the text and JSON
+    # columns and the messages alike.
     run_tool(ARGS --canonical CIEXYZ:0/0.00001/1e21)
-    expect("shortest canonical numbers" "${out}" "CIEXYZ:0/1e-5/1e21\n")
-    run_tool(ARGS CIEXYZ:-0.00001/0.001/1e21)
-    expect("shortest text columns" "${out}" "CIEXYZ:-0.00001/0.001/1e21${tab}valid${tab}-1e-5${tab}1e-3${tab}1e21${tab}\n")
+    expect("canonical numbers" "${out}" "CIEXYZ:0/0.00001/1e+21\n")
+    run_tool(ARGS CIEXYZ:-0.00001/0.001/1e21 CIEXYZ:1152921504606846976/1e-7/-1.5e-7)
+    string(CONCAT rows "CIEXYZ:-0.00001/0.001/1e21${tab}valid${tab}-0.00001${tab}0.001${tab}1e+21${tab}\n"
+        "CIEXYZ:1152921504606846976/1e-7/-1.5e-7${tab}valid${tab}1152921504606847000${tab}1e-7${tab}-1.5e-7${tab}\n")
+    expect("text columns" "${out}" "${rows}")
     run_tool(ARGS --json CIEXYZ:-0.00001/1000/1e21)
-    expect_match("shortest JSON numbers" "${out}" "\"X\":-1e-5,\"Y\":1e3,\"Z\":1e21,")
-    expect_match("the message writes them so" "${out}" "Y is 1e3, above")
+    expect_match("JSON numbers" "${out}" "\"X\":-0.00001,\"Y\":1000,\"Z\":1e\\+21,")
+    expect_match("the message writes them so" "${out}" "Y is 1000, above")
+    # A column of measurements sorts as numbers.
+    run_tool(INPUT "CIEXYZ:0.001/0.5/0.1\nCIEXYZ:1000/0.5/0.1\nCIEXYZ:2000/0.5/0.1\nCIEXYZ:1500/0.5/0.1\n")
+    string(REGEX REPLACE "[^\n]*\tvalid\t([^\t]*)\t[^\n]*" "\\1" column "${out}")
+    expect("a column of measurements" "${column}" "0.001\n1000\n2000\n1500\n")
 elseif(CASE STREQUAL "strict")
     # A string the module accepts, whose parse ignored text, does not pass
     # --strict in any mode: its reason shows the text, the verdict shown

@@ -44,7 +44,7 @@ const char kUsage[] =
     "                       never\n"
     "  -c, --canonical      print each string whose numbers were read as it\n"
     "                       should be stored: the prefix, then X/Y/Z as the\n"
-    "                       shortest numbers that read back, with '.'; the\n"
+    "                       numbers as JSON writes them, with '.'; the\n"
     "                       reasons of invalid strings, and what a string had\n"
     "                       after its third number, go to standard error\n"
     "                       (with --json: a \"canonical\" member)\n"

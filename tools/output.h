@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // output.h - the tool's output: a growing buffer written in large blocks,
-// numbers as the shortest text that reads back, JSON strings of any bytes,
-// the escaping that keeps a text column on its line, chromaticity
-// coordinates, and XML text for the plot.
+// numbers as JSON writes them, JSON strings of any bytes, the escaping that
+// keeps a text column on its line, chromaticity coordinates, and XML text
+// for the plot.
 #ifndef OMBEL_TOOLS_OUTPUT_H
 #define OMBEL_TOOLS_OUTPUT_H
 
@@ -79,12 +79,13 @@ inline char *PutText(char *p, std::string_view text) {
     return p + text.size();
 }
 
-// The shortest text that reads back as the same double, with '.' as the
-// decimal sign whatever the locale: of the plain decimal (0.25, 0.01, 100)
-// and the power of ten with the shortest exponent (1e-5, 1e21, 2.5e-300),
-// the one with fewer characters, the plain one on a tie (100, not 1e2);
-// "inf", "-inf", "nan" and "-nan" for the values that have no digits. The
-// text and JSON columns and the canonical form all write numbers so.
+// A number as JSON's writers write it, which reads back as the same double:
+// its shortest digits that do, with '.' as the decimal sign whatever the
+// locale, plain from 1e-6 up to below 1e21 in magnitude (0.001, 1500,
+// 1152921504606847000 for 2^60) and as a power of ten beyond (1e-7,
+// 1.5e-7, 1e+21), except that -0 keeps its sign; "inf", "-inf", "nan" and
+// "-nan" for the values that have no digits. The text and JSON columns, the
+// messages and the canonical form all write numbers so.
 char *PutNumber(char *p, double value);
 
 // `value`, finite, without a decimal sign: its shortest digits as a whole
