@@ -46,6 +46,7 @@ std::string LongDigits() {
 
 std::vector<Case> Cases() {
     const std::string prefix = _OmbelCIEXYZ_prefix;
+    const std::string ps_radix = "\xd9\xab"; // U+066B ARABIC DECIMAL SEPARATOR
     return {
         {"typical", "C", Spec("0.25/0.5/0.75"), Parse::kDescriptor},
         {"17_digits", "C", Spec("0.41245643908969226/0.21267285140562253/0.019333979005505805"), Parse::kDescriptor},
@@ -53,7 +54,8 @@ std::vector<Case> Cases() {
         {"comma_retry", "C", Spec("0,25/0,5/0,75"), Parse::kDescriptor},
         // ps_AF's radix, U+066B, is two bytes: the plain path leaves such an
         // item to the recognizer.
-        {"radix_ps_AF", "ps_AF.UTF-8", Spec("0\xd9\xab" "25/0\xd9\xab" "5/0\xd9\xab" "75"), Parse::kDescriptor},
+        {"radix_ps_AF", "ps_AF.UTF-8", Spec("0" + ps_radix + "25/0" + ps_radix + "5/0" + ps_radix + "75"),
+         Parse::kDescriptor},
         {"hexadecimal", "C", Spec("0x1p-2/0x1p-1/0x1.8p-1"), Parse::kDescriptor},
         {"long_digits/64", "C", LongDigits(), Parse::kDescriptor},
         {"incomplete_number", "C", Spec("1e/0.5/0"), Parse::kDescriptor},
