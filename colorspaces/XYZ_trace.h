@@ -49,7 +49,7 @@ struct ScanTrace {
         return {true,
                 converted,
                 static_cast<std::size_t>(end.at - text),
-                end.wanted_slash,
+                converted < 3 && end.item.problem == platform::ItemProblem::kNone,
                 end.item.problem,
                 static_cast<std::size_t>(end.item.at - text),
                 *end.item.at};

@@ -545,6 +545,17 @@ const char *SkipWhiteSpace(ScanContext *context, const char *p) {
     return ScanItemInAnyForm(context, p, value);
 }
 
+// The length of a radix that is not one byte: nearly always two (ps_AF's
+// U+066B), told without strlen (a two-byte radix's parse, gcc 12 Release:
+// 795 instructions so, 803 with strlen). Out of line, so that the test for
+// one byte stays as short as it was.
+[[gnu::noinline]] std::size_t MultiByteRadixLength(const char *text) {
+    if (text[0] != '\0' && text[2] == '\0') {
+        return 2;
+    }
+    return std::strlen(text);
+}
+
 } // namespace
 
 int ScanSlashedTriple(const char *text, double *first, double *second, double *third, TripleScanEnd *end) {
@@ -565,7 +576,7 @@ int ScanSlashedTriple(const char *text, double *first, double *second, double *t
         if (item.problem != ItemProblem::kNone) {
             if (end != nullptr) {
                 // Where the item begins, past its white space.
-                *end = {SkipWhiteSpace(&context, p), false, item};
+                *end = {SkipWhiteSpace(&context, p), item};
             }
             return converted;
         }
@@ -573,7 +584,7 @@ int ScanSlashedTriple(const char *text, double *first, double *second, double *t
         ++converted;
     }
     if (end != nullptr) {
-        *end = {p, converted < 3, {p, ItemProblem::kNone}};
+        *end = {p, {p, ItemProblem::kNone}};
     }
     return converted;
 }
@@ -582,16 +593,11 @@ Radix CurrentRadix() {
     // nl_langinfo reads the calling thread's locale without writing shared
     // state, unlike localeconv.
     const char *const text = nl_langinfo(RADIXCHAR);
-    // Nearly every locale's radix is one byte, and nearly all the others'
-    // two (ps_AF's U+066B): both are measured without a call (a two-byte
-    // radix's parse, gcc 12 Release: 789 instructions so, 803 with strlen).
+    // Nearly every locale's radix is one byte.
     if (text[0] != '\0' && text[1] == '\0') {
         return Radix{text, 1};
     }
-    if (text[0] != '\0' && text[2] == '\0') {
-        return Radix{text, 2};
-    }
-    return Radix{text, std::strlen(text)};
+    return Radix{text, MultiByteRadixLength(text)};
 }
 
 const char *ScanNumber(const char *text, Radix radix, double *value) {

@@ -23,10 +23,10 @@ const char *ScanNumber(const char *text, Radix radix, double *value);
 // Where a "%lf/%lf/%lf" scan ended: after the third number, at the byte
 // where a '/' was wanted, or at the start (past its white space) of the
 // item that did not convert. `item` is where and why that item stopped;
-// when none failed, kNone and `at` again.
+// when none failed, kNone and `at` again, and a scan of fewer than three
+// numbers then ended where a '/' was wanted.
 struct TripleScanEnd {
     const char *at;
-    bool wanted_slash;
     ItemStop item;
 };
 
