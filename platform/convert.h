@@ -95,7 +95,8 @@ constexpr bool kReadsAnyOneByteRadix = true;
 // Eisel-Lemire on gathered digits, for a unit that rounds to nearest;
 // false, with *value untouched, when it cannot decide. Forced inline: a call
 // would take the caller's Item by address, and the scanner's plain path
-// would then store the record it holds in registers.
+// would then store the record it holds in registers (gcc 12 -O2, typical
+// string: 396 instructions so, 435 without).
 [[gnu::always_inline]] inline bool TryEiselLemire(const Item &item, double *value) {
     using Double = fast_float::binary_format<double>;
     const fast_float::adjusted_mantissa rounded = fast_float::compute_float<Double>(item.exponent, item.mantissa);
@@ -157,7 +158,8 @@ double ConvertWithStrtod(const Item &item);
 // The conversions after Eisel-Lemire, out of line, take a copy of the item,
 // so that the caller's record never has its address taken. Forced inline:
 // the scanner's plain path then keeps its record in registers from the
-// first digit to the value.
+// first digit to the value (gcc 12 -O2, typical string: 396 instructions
+// so, 516 without).
 [[gnu::always_inline]] inline double ConvertItem(const Item &item, Radix radix) {
     double value;
     const bool gathered = item.form == ItemForm::kDecimal && !item.too_many_digits;

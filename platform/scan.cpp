@@ -127,9 +127,10 @@ struct ScanContext {
 // digits before them, wrapping on overflow: the caller discards a mantissa
 // that cannot hold the digits.
 
-// Up to eight digits, one by one. Forced inline: called by address of the
-// plain path's Item, a call would store that record to memory.
-[[gnu::always_inline]] inline std::int64_t ReadDigitsOneByOne(Item *item) {
+// Up to eight digits, one by one. Not forced inline: every compiler here
+// inlines it into the plain path, and forced, clang 19 spends 10 more
+// instructions on the typical string and gcc 14 -O2 120 more on ps_AF's.
+inline std::int64_t ReadDigitsOneByOne(Item *item) {
     const char *p = item->end;
     std::uint64_t mantissa = item->mantissa;
     std::int64_t count = 0;
@@ -193,7 +194,9 @@ constexpr std::uint64_t kFullMantissa = [] {
 
 // Eight digits in one load, where eight bytes are known to lie before the
 // terminator: 8 when all eight are digits, else 0, with nothing read.
-// Forced inline for the plain path's Item, as ReadDigitsOneByOne is.
+// Forced inline: left to itself, clang 19 calls it and the plain path's
+// Item leaves its registers (typical string, Release: 306 instructions so,
+// 316 without).
 [[gnu::always_inline]] inline std::int64_t ReadEightDigits(const ScanContext &context, Item *item) {
     if (!context.text_end.HasEightAt(item->end)) {
         return 0;
@@ -231,9 +234,8 @@ std::int64_t ReadDigitRun(ScanContext *context, Item *item) {
 // leaves it at the byte after the item, or at the first byte that does not
 // continue it, and tells why it stops there.
 
-// An optional '+' or '-'. Forced inline for the plain path's Item, as
-// ReadDigitsOneByOne is.
-[[gnu::always_inline]] inline void ReadSign(Item *item) {
+// An optional '+' or '-'.
+inline void ReadSign(Item *item) {
     const char c = *item->end;
     item->negative = c == '-';
     item->end += (c == '-' || c == '+') ? 1 : 0;
@@ -474,7 +476,8 @@ const char *SkipWhiteSpace(ScanContext *context, const char *p) {
 // radix, at most kMantissaDigits digits in all, and after them a byte below
 // 'A', which no exponent letter and no hexadecimal x is. False, with *value
 // untouched, for any other item. Forced inline: its caller's Item then
-// stays in registers, and each of the two callers gets its own copy.
+// stays in registers, and each of the two callers gets its own copy (gcc 12
+// Release, typical string: 289 instructions so, 473 without).
 [[gnu::always_inline]] inline bool TryScanPlainDecimal(ScanContext *context, Item *item, double *value) {
     const std::int64_t whole_digits = ReadDigitsOneByOne(item);
     if (whole_digits == kDigitsPerLoad) {
@@ -530,9 +533,9 @@ const char *SkipWhiteSpace(ScanContext *context, const char *p) {
 
 // One "%lf" conversion of the item at p, white space first. An item that
 // starts with a digit has no white space or sign to look for, and goes
-// straight to the plain path. Forced inline: the scan's loop then holds the
-// plain path of each of its three numbers.
-[[gnu::always_inline]] inline ItemStop ScanItem(ScanContext *context, const char *p, double *value) {
+// straight to the plain path. Not forced inline: forced, clang 19 spends
+// 10 more instructions on the typical string, and no gcc fewer.
+inline ItemStop ScanItem(ScanContext *context, const char *p, double *value) {
     if (!IsDecimalDigit(*p)) {
         return ScanItemPastSpaceAndSign(context, p, value);
     }
