@@ -243,7 +243,18 @@ elseif(CASE STREQUAL "usage")
         "--${escape_character}x|unrecognized option '--\\\\x1bx'"
         "-${escape_character}|invalid option -- '\\\\x1b'"
         "--c=${escape_character}|option '--c=\\\\x1b' is ambiguous"
-        "--threads=${escape_character}|--threads takes a number from 1 to 256, not '\\\\x1b'")
+        "--threads=${escape_character}|--threads takes a number from 1 to 256, not '\\\\x1b'"
+        # Options that cannot both apply; with --json, --canonical and
+        # --show both can.
+        "--canonical|--show|CIEXYZ:0/0/0|--canonical and --show cannot both apply: the canonical strings have no \
+chromaticity or sRGB"
+        "-sc|CIEXYZ:0/0/0|--canonical and --show cannot both apply"
+        "--plot|-|--json|--plot - and --json cannot both apply: the plot takes the place of the JSON lines"
+        "--plot=-|--canonical|--plot - and --canonical cannot both apply"
+        "-p|-|--show|--plot - and --show cannot both apply"
+        "--color|--json|--show|--color=always and --json cannot both apply: JSON holds no swatches"
+        "--canonical|--color=always|--color=always and --canonical cannot both apply"
+        "--color=never|--color|--plot|-|--color=always and --plot - cannot both apply")
     foreach(row IN LISTS errors)
         string(REPLACE "|" ";" fields "${row}")
         list(GET fields -1 message)
@@ -258,6 +269,18 @@ elseif(CASE STREQUAL "usage")
     # an option.
     run_tool(ARGS -js --jso --sh -- -CIEXYZ:0/0/0)
     expect_match("-js --jso --sh --" "${out}" "^{\"input\":\"-CIEXYZ:0/0/0\".*\"inGamut\":null")
+    # Where both can apply, or --quiet wins over the other, or the last
+    # --color asks for no swatch: "options|exit status".
+    foreach(row IN ITEMS "--json --canonical --show|0" "--quiet --canonical --show|0" "-q --plot - --json|0"
+            "--json --color=always --color=never|0" "--json --color=auto|0" "--plot - --quiet --show|0")
+        string(REPLACE "|" ";" fields "${row}")
+        list(GET fields 0 options)
+        list(GET fields 1 expected_status)
+        separate_arguments(options UNIX_COMMAND "${options}")
+        run_tool(ARGS ${options} CIEXYZ:0/0/0)
+        expect("[${row}] exit status" "${status}" "${expected_status}")
+        expect("[${row}] no usage error" "${err}" "")
+    endforeach()
     run_tool(ARGS --threads 0 CIEXYZ:0/0/0)
     expect("bad --threads" "${status}" "2")
     expect_match("message" "${err}" "--threads takes a number from 1 to 256, not '0'")
@@ -498,6 +521,14 @@ elseif(CASE STREQUAL "plot")
         "ombel-parse: CIEXYZ:nan/0/0 has no chromaticity (a member is not finite)${left_out}${none}")
     expect_summary("tiny sum" "CIEXYZ:1/-1/1e-310\n" 1
         "ombel-parse: CIEXYZ:1/-1/1e-310 has no chromaticity (X + Y + Z is tiny beside the members)${left_out}${none}")
+    # '-' writes the whole document to standard output, in place of the
+    # lines, with the color's marker.
+    run_tool(ARGS --plot - CIEXYZ:0.25/0.5/0.75)
+    expect("--plot -: exit status" "${status}" "0")
+    expect("--plot -: standard error" "${err}" "")
+    expect_match("--plot -: an SVG document on standard output" "${out}"
+        "^<\\?xml version=\"1.0\" encoding=\"UTF-8\"\\?>\n<svg xmlns=\"http://www.w3.org/2000/svg\".*\
+<title>CIEXYZ:0.25/0.5/0.75</title>.*</svg>\n$")
 
     if(NOT RSVG_CONVERT OR NOT PYTHON)
         message(STATUS "SKIPPED: rsvg-convert (librsvg2-bin) and python3 are needed to look at the plot")
@@ -647,11 +678,13 @@ CIEXYZ:0.3/0.4/0.2\n${hostile}\nCIEXYZ:0.75/1/0.5\nCIEXYZ:0.750015/1.00002/0.500
     expect_no_match("no markup from the input" "${text}" "<script|]]>")
     fills(edge_fill ${edge})
     list(TRANSFORM edge_fill REPLACE "^[^=]*=" "")
-    # Inside each arrow, black whatever the color's fill; beside them, off
-    # the plot area, nothing.
-    look_at(${svg} "0.8,0,-5,-7=#000000" "0.8,0,5,-7=#ffffff" "0,0.9,6,9=#000000"
+    # Inside each arrow, black whatever the color's fill (the one to the
+    # right in its slot, the second from the corner); beside them, off the
+    # plot area, nothing.
+    look_at(${svg} "0.8,0,-5,-21=#000000" "0.8,0,5,-21=#ffffff" "0,0.9,6,9=#000000"
         "0,0.9,-5,5=#ffffff" "0.0001,0.45,3=${edge_fill}" "0.0001,0.45,-4=#ffffff")
-    string(FIND "${titles}" "\"CIEXYZ:0.5/0.3/0.05]]><script>alert(1)</script>&\\ufffd\\ufffd\\t\"\n" found)
+    # The control, the stray byte and the tab as the text column shows them.
+    string(FIND "${titles}" "\"CIEXYZ:0.5/0.3/0.05]]><script>alert(1)</script>&\\\\x01\\\\xff\\\\t\"\n" found)
     if(found EQUAL -1)
         message(FATAL_ERROR "the hostile string is not a title's text: ${titles}")
     endif()
@@ -697,7 +730,7 @@ CIEXYZ:0.3/0.4/0.2\n${hostile}\nCIEXYZ:0.75/1/0.5\nCIEXYZ:0.750015/1.00002/0.500
         set(${variable} ${CMAKE_MATCH_1} PARENT_SCOPE)
     endfunction()
     function(cell_sides variable count)
-        string(REGEX MATCHALL "width=\"[0-9.]+\"[^>]*><title>${count}</title>" sides "${svg_text}")
+        string(REGEX MATCHALL "width=\"[0-9.]+\"[^>]*><title>${count} in x [^<]*</title>" sides "${svg_text}")
         list(TRANSFORM sides REPLACE "width=\"([0-9.]+)\".*" "\\1")
         list(REMOVE_DUPLICATES sides)
         set(${variable} "${sides}" PARENT_SCOPE)
@@ -720,12 +753,92 @@ CIEXYZ:0.3/0.4/0.2\n${hostile}\nCIEXYZ:0.75/1/0.5\nCIEXYZ:0.750015/1.00002/0.500
 
     # Arrows of a density, beside cells of their own colors: black, or red
     # when most of theirs are invalid, with their rows in the legend.
-    run_tool(INPUT "${lines}CIEXYZ:0.78/0.2/0.02\nCIEXYZ:0.9/0.105/0\nCIEXYZ:0.78/0.22/0\nCIEXYZ:9/2/0\n" ARGS --plot ${svg})
+    # With them, a line that is no color and one without a chromaticity,
+    # which the legend counts.
+    run_tool(INPUT "${lines}CIEXYZ:0.78/0.2/0.02\nCIEXYZ:0.9/0.105/0\nCIEXYZ:0.78/0.22/0\nCIEXYZ:9/2/0\nno color\nCIEXYZ:nan/0/0\n"
+        ARGS --plot ${svg})
     expect_match("outside, said so" "${err}" "2 of 6404 plotted colors lie outside")
     file(READ ${svg} text)
+    expect_match("the lines not plotted, in the legend" "${text}"
+        ">2 lines not plotted:</text>.*>1: invalid, its numbers not read</text>.*>1: a member is not finite</text>")
     expect_match("a valid one outside, in the legend" "${text}" ">outside the plot, that way<")
     expect_match("an invalid one outside, in the legend" "${text}" ">mostly invalid, outside<")
     look_at(${svg} "0.8,0.105,-5=#000000" "0.8,0.185,-5=reddish")
+elseif(CASE STREQUAL "plot-golden")
+    # The whole SVG of each view for fixed colors, byte for byte: what the
+    # other cases leave free (the grid, the locus's control points, the
+    # wavelengths' ticks, the D65 label, the legend's symbols) moves no
+    # pixel unseen. A change meant to move them regenerates the files with
+    # the command below; then the diff is the change, to be looked at.
+    set(regenerate "OMBEL_REGENERATE_GOLDEN=1 ctest --test-dir <build> -R ombel-parse.plot-golden")
+    function(expect_golden view input)
+        set(golden ${SOURCE_DIR}/golden/plot_${view}.svg)
+        set(written ${WORK_DIR}/plot_${view}.svg)
+        run_tool(ARGS --plot - INPUT "${input}" OUTPUT_FILE ${written})
+        expect("${view}: exit status (${err})" "${status}" "1")
+        if("$ENV{OMBEL_REGENERATE_GOLDEN}" STREQUAL "1")
+            file(COPY_FILE ${written} ${golden})
+            message(STATUS "wrote ${golden}")
+            return()
+        endif()
+        execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${golden} ${written} RESULT_VARIABLE differs)
+        if(differs)
+            # The first line that differs, to start from.
+            foreach(file IN ITEMS golden written)
+                file(READ ${${file}} text)
+                string(REPLACE ";" "\\;" text "${text}")
+                string(REPLACE "\n" ";" ${file}_lines "${text}")
+            endforeach()
+            set(wanted "${golden_lines}")
+            set(got "${written_lines}")
+            list(LENGTH wanted wanted_lines)
+            list(LENGTH got got_lines)
+            set(line 0)
+            while(line LESS wanted_lines AND line LESS got_lines)
+                list(GET wanted ${line} wanted_line)
+                list(GET got ${line} got_line)
+                if(NOT wanted_line STREQUAL got_line)
+                    break()
+                endif()
+                math(EXPR line "${line} + 1")
+            endwhile()
+            math(EXPR shown "${line} + 1")
+            message(FATAL_ERROR "the ${view} view differs from ${golden} from line ${shown} "
+                "(${wanted_lines} lines wanted, ${got_lines} written to ${written}):\n"
+                "wanted: ${wanted_line}\nwritten: ${got_line}\n"
+                "If the change is meant, regenerate the files and look at the diff:\n  ${regenerate}")
+        endif()
+    endfunction()
+
+    # Markers: the sRGB primaries, an invalid color, one merged twice, D65;
+    # arrows right, up-left (a valid and an invalid one at one place) and
+    # down; a title with a control, DEL and a C1 control; two lines not
+    # plotted.
+    string(ASCII 1 control)
+    string(ASCII 127 delete)
+    string(ASCII 194 133 next_line)
+    string(CONCAT markers
+        "CIEXYZ:0.4124/0.2126/0.0193\nCIEXYZ:0.3576/0.7152/0.1192\nCIEXYZ:0.1805/0.0722/0.9505\n"
+        "CIEXYZ:0.25/1.5/0.75\nCIEXYZ:0.3/0.4/0.2\nCIEXYZ:0,3/0,4/0,2\nCIEXYZ:0.95047/1/1.08883\n"
+        "CIEXYZ:1/0.0001/0\nCIEXYZ:-0.2/1.2/0\nCIEXYZ:-0.3/0.9/0.1\nCIEXYZ:0.2/-0.1/0.3\n"
+        "CIEXYZ:0.5/0.3/0.05 <&>${control}${delete}${next_line}\nnot a color\nCIEXYZ:0/0/0\n")
+    expect_golden(markers "${markers}")
+
+    # A density: 64 by 64 colors a pixel and a bit apart, from x and y
+    # 0.2003 (clear of the cells' and pixels' edges, so that no rounding
+    # moves one), over some 80 cells; 20 invalid ones in one cell, an
+    # arrow, and two lines not plotted.
+    set(density)
+    foreach(i RANGE 63)
+        math(EXPR x "2003 + 16 * ${i}")
+        foreach(j RANGE 63)
+            math(EXPR y "2003 + 16 * ${j}")
+            math(EXPR z "10000 - ${x} - ${y}")
+            string(APPEND density "CIEXYZ:0.${x}/0.${y}/0.${z}\n")
+        endforeach()
+    endforeach()
+    string(REPEAT "CIEXYZ:0.25/1.5/0.75\n" 20 invalid)
+    expect_golden(density "${density}${invalid}CIEXYZ:9/2/0\nnot a color\nCIEXYZ:nan/0/0\n")
 elseif(CASE STREQUAL "streaming")
     # The answer to the first line comes while the writer still holds the
     # second one back.
@@ -885,8 +998,12 @@ CIEXYZ:0/0.75/0${too_long} 4 has 15 ${more} (14): not parsed\n")
     string(SUBSTRING "${line_2}" 0 64 kept_2)
     string(SUBSTRING "${line_4}" 0 64 kept_4)
     set(cut "(${length}): not parsed, and only its first 64 bytes shown")
-    expect("past a chunk: the lines too long" "${err}"
-        "ombel-parse: ${kept_2}: line-too-long: line 2 has 10000001 ${more} ${cut}
+    # The canonical form drops the spaces after the numbers, and says so.
+    set(dropped "after the third number; not in the canonical form")
+    expect("past a chunk: the lines too long, the spaces dropped" "${err}"
+        "ombel-parse: line 1: ignored: \"${spaces_1}\" ${dropped}
+ombel-parse: ${kept_2}: line-too-long: line 2 has 10000001 ${more} ${cut}
+ombel-parse: line 3: ignored: \"${spaces_3}\" ${dropped}
 ombel-parse: ${kept_4}: line-too-long: line 4 has 10000001 ${more} ${cut}\n")
     run_tool(ARGS --max-line-length=-1)
     expect("a limit is a number of bytes" "${status}" "2")
@@ -899,8 +1016,8 @@ elseif(CASE STREQUAL "canonical")
     expect("exit status" "${status}" "1")
     expect("canonical strings" "${out}"
         "CIEXYZ:0.25/0.5/0.75\nCIEXYZ:1e-320/0.5/-0\nCIEXYZ:-inf/nan/inf\nCIEXYZ:0.25/0.1/0\nCIEXYZ:0/1.5/0\n")
-    expect_match("reasons on standard error" "${err}"
-        "^ombel-parse: CIEXYZ:0/1,5/0: y-out-of-range: [^\n]*\nombel-parse: bad: no-colon: [^\n]*\nombel-parse: CIEXYZ:1/2: scan-failed: [^\n]*\n$")
+    expect_match("reasons, and what a canonical form drops, on standard error" "${err}"
+        "^ombel-parse: COLOR 4: ignored: \",1\" after[^\n]*; not in the canonical form\nombel-parse: CIEXYZ:0/1,5/0: y-out-of-range: [^\n]*\nombel-parse: bad: no-colon: [^\n]*\nombel-parse: CIEXYZ:1/2: scan-failed: [^\n]*\n$")
     run_tool(ARGS --canonical --json "CIEXYZ:0,25/0,5/0,75" bad)
     json_lines("${out}" lines)
     list(GET lines 0 first)
@@ -909,6 +1026,38 @@ elseif(CASE STREQUAL "canonical")
     expect_json_member("canonical member" "${second}" canonical NULL)
     expect_json_member("JSON keeps its reasons" "${second}" reason no-colon)
     expect("JSON keeps its reasons" "${err}" "")
+    # What the canonical form drops is told, once a string, by its COLOR or
+    # line, escaped as the text column is; under de_DE the ',5' is read.
+    set(dropped "after the third number (a decimal sign the locale does not use ends a number); not in the \
+canonical form")
+    run_tool(ARGS --canonical CIEXYZ:0/1/0,5)
+    expect("dropped text: exit status" "${status}" "0")
+    expect("dropped text: the canonical form" "${out}" "CIEXYZ:0/1/0\n")
+    expect("dropped text: told" "${err}" "ombel-parse: COLOR 1: ignored: \",5\" ${dropped}\n")
+    run_tool(ARGS --canonical --locale de_DE.UTF-8 CIEXYZ:0/1/0,5)
+    expect("read under de_DE" "${out}" "CIEXYZ:0/1/5e-1\n")
+    expect("read under de_DE: nothing dropped" "${err}" "")
+    # (ESC c rather than a CSI: an unbalanced '[' would join the list's
+    # items after it.)
+    run_tool(INPUT "CIEXYZ:0/0.5/0\nCIEXYZ:0/1/0 ${escape_character}c\n"
+        ARGS --canonical "CIEXYZ:0/1/0#" - "CIEXYZ:0/2/0 x")
+    expect("arguments and lines: exit status" "${status}" "1")
+    expect("arguments and lines, in order" "${err}" "ombel-parse: COLOR 1: ignored: \"#\" after the third number; \
+not in the canonical form
+ombel-parse: line 2: ignored: \" \\x1bc\" after the third number; not in the canonical form
+ombel-parse: CIEXYZ:0/2/0 x: y-out-of-range: Y is 2, above 1.00001, the highest valid value
+ombel-parse: COLOR 3: ignored: \" x\" after the third number; not in the canonical form\n")
+    # Among many lines, split among threads: the notes keep the lines'
+    # numbers and order, on any thread count.
+    string(REPEAT "CIEXYZ:0.25/0.5/0.75\n" 6000 many)
+    set(input "${many}CIEXYZ:0/1/0 a\n${many}bad\n${many}CIEXYZ:0/1/0 b\n${many}")
+    set(notes_wanted "ombel-parse: line 6001: ignored: \" a\" after the third number; not in the canonical form
+ombel-parse: bad: no-colon: no ':' follows a leading part
+ombel-parse: line 18003: ignored: \" b\" after the third number; not in the canonical form\n")
+    foreach(threads IN ITEMS 1 4)
+        run_tool(INPUT "${input}" ARGS --canonical --threads ${threads})
+        expect("--threads ${threads}: the notes" "${err}" "${notes_wanted}")
+    endforeach()
     # Each number is the shortest text, its exponent without '+' or leading
     # zeros, in the canonical form and in the text and JSON columns alike.
     run_tool(ARGS --canonical CIEXYZ:0/0.00001/1e21)
@@ -918,6 +1067,50 @@ elseif(CASE STREQUAL "canonical")
     run_tool(ARGS --json CIEXYZ:-0.00001/1000/1e21)
     expect_match("shortest JSON numbers" "${out}" "\"X\":-1e-5,\"Y\":1e3,\"Z\":1e21,")
     expect_match("the message writes them so" "${out}" "Y is 1e3, above")
+elseif(CASE STREQUAL "strict")
+    # A string the module accepts, whose parse ignored text, does not pass
+    # --strict in any mode: its reason shows the text, the verdict shown
+    # stays the module's. "options|standard output|standard error", each a
+    # pattern, or "-" for nothing.
+    set(strict_reason "ignored-text: the parse ignored \",5\" after the third number \\(a decimal sign")
+    set(rows
+        "|^CIEXYZ:0.3/0.4/0.2${tab}valid${tab}0.3${tab}0.4${tab}0.2${tab}\nCIEXYZ:0.3/0.4/0.2,5${tab}valid${tab}0.3${tab}0.4${tab}0.2${tab}\
+${strict_reason}[^\n]*\n$|-"
+        "--show --color=never|\nCIEXYZ:0.3/0.4/0.2,5${tab}valid${tab}0.3${tab}0.4${tab}0.2${tab}[^\n]*${tab}${strict_reason}|-"
+        "--json|\"input\":\"CIEXYZ:0.3/0.4/0.2,5\",\"result\":1,[^\n]*\"ignored\":\",5\",\"reason\":\"ignored-text\",\
+\"offset\":18,\"message\":\"the parse ignored \\\\\",5\\\\\" after|-"
+        "--canonical|^CIEXYZ:0.3/0.4/0.2\nCIEXYZ:0.3/0.4/0.2\n$|^ombel-parse: CIEXYZ:0.3/0.4/0.2,5: ${strict_reason}[^\n]*\n$"
+        "--quiet|-|-"
+        "--plot -|</svg>|^ombel-parse: CIEXYZ:0.3/0.4/0.2,5: ${strict_reason}[^\n]*\n$")
+    foreach(row IN LISTS rows)
+        string(REPLACE "|" ";" fields "${row}")
+        list(GET fields 0 options)
+        list(GET fields 1 out_wanted)
+        list(GET fields 2 err_wanted)
+        separate_arguments(options UNIX_COMMAND "${options}")
+        run_tool(ARGS --strict ${options} CIEXYZ:0.3/0.4/0.2 CIEXYZ:0.3/0.4/0.2,5)
+        expect("[${row}] exit status" "${status}" "1")
+        foreach(stream IN ITEMS out err)
+            if(${stream}_wanted STREQUAL "-")
+                expect("[${row}] nothing on std${stream}" "${${stream}}" "")
+            else()
+                expect_match("[${row}] std${stream}" "${${stream}}" "${${stream}_wanted}")
+            endif()
+        endforeach()
+        # Without --strict the same strings pass.
+        run_tool(ARGS ${options} CIEXYZ:0.3/0.4/0.2 CIEXYZ:0.3/0.4/0.2,5)
+        expect("[${row}] without --strict: exit status" "${status}" "0")
+    endforeach()
+    # The text is escaped as the text column escapes it; from standard
+    # input, on threads, as from the arguments.
+    run_tool(INPUT "CIEXYZ:0/1/0\nCIEXYZ:0/1/0${escape_character}c\n" ARGS --strict --threads 2)
+    expect("escaped: exit status" "${status}" "1")
+    expect("escaped" "${out}" "CIEXYZ:0/1/0${tab}valid${tab}0${tab}1${tab}0${tab}
+CIEXYZ:0/1/0\\x1bc${tab}valid${tab}0${tab}1${tab}0${tab}ignored-text: the parse ignored \"\\x1bc\" after \
+the third number\n")
+    # Invalid strings keep their own reasons.
+    run_tool(ARGS --strict CIEXYZ:0/2/0,5 bad)
+    expect_match("the module's reasons stay" "${out}" "${tab}y-out-of-range: [^\n]*\n.*${tab}no-colon: ")
 else()
     message(FATAL_ERROR "unknown case ${CASE}")
 endif()

@@ -213,6 +213,8 @@ const char *ReasonCode(Reason reason) {
             return "y-out-of-range";
         case Reason::kLineTooLong:
             return "line-too-long";
+        case Reason::kIgnoredText:
+            return "ignored-text";
     }
     return "";
 }

@@ -24,11 +24,12 @@ enum class Reason : std::uint8_t {
     kCopyFailed,  // fewer than three numbers scanned directly, and the exchanged copy could not be made
     kYOutOfRange, // the three numbers scanned; Y is outside the valid range
     kLineTooLong, // a line of input longer than the tool holds, not parsed
+    kIgnoredText, // --strict: valid, but the parse ignored text after the third number
 };
 
 // The stable name of a reason, as scripts see it: "no-colon", "wrong-prefix",
-// "scan-failed", "copy-failed", "y-out-of-range", "line-too-long"; "" for
-// kNone.
+// "scan-failed", "copy-failed", "y-out-of-range", "line-too-long",
+// "ignored-text"; "" for kNone.
 const char *ReasonCode(Reason reason);
 
 struct Diagnosis {

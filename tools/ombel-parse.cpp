@@ -145,12 +145,12 @@ bool ReportStandardInput(const StringReporter &reporter, unsigned threads, std::
             batch.lines = batch.memory_exhausted ? 0 : 1;
             sink.Take(batch);
         } else if (line_at_once) {
-            parallel.ReportLineByLine(begin, end, [&sink](Batch &line) {
+            parallel.ReportLineByLine(begin, end, sink.input_lines() + 1, [&sink](Batch &line) {
                 sink.TakeAtOnce(line);
                 return !sink.write_failed() && !sink.memory_exhausted();
             });
         } else {
-            parallel.ReportChunk(begin, end);
+            parallel.ReportChunk(begin, end, sink.input_lines() + 1);
             parallel.Drain([&sink](Batch &part) { sink.Take(part); });
         }
         if (!sink.Flush() || sink.memory_exhausted()) {
@@ -214,6 +214,7 @@ int Run(int argc, char **argv) {
                 exhausted_at = "line " + std::to_string(sink.input_lines() + 1);
             }
         } else {
+            batch.argument = i + 1;
             reporter.Report(NulTerminated(color), batch);
             if (batch.memory_exhausted) {
                 exhausted_at = "COLOR " + std::to_string(i + 1);

@@ -53,7 +53,7 @@ char *NextLineStart(char *target, char *end) {
 
 } // namespace
 
-void ParallelReporter::ReportChunk(char *begin, char *end) {
+void ParallelReporter::ReportChunk(char *begin, char *end, std::uint64_t first_line) {
     // A part of less than 64 KiB is not worth a thread.
     const std::size_t parts = std::min(batches_.size(), 1 + static_cast<std::size_t>(end - begin) / (64 << 10));
     std::vector<char *> starts(parts + 1, end);
@@ -61,6 +61,14 @@ void ParallelReporter::ReportChunk(char *begin, char *end) {
     for (std::size_t i = 1; i < parts; ++i) {
         const std::size_t offset = static_cast<std::size_t>(end - begin) * i / parts;
         starts[i] = std::max(starts[i - 1], NextLineStart(begin + offset, end));
+    }
+    // Each part's first line, counted before the parts cut their lines at
+    // the newlines; only where a note names lines, as the count costs a
+    // pass over the chunk. Every line but the chunk's last ends in '\n'.
+    batches_[0].first_line = first_line;
+    for (std::size_t i = 1; i < parts && reporter_.NamesLines(); ++i) {
+        batches_[i].first_line =
+            batches_[i - 1].first_line + static_cast<std::uint64_t>(std::count(starts[i - 1], starts[i], '\n'));
     }
     std::vector<std::thread> helpers;
     helpers.reserve(parts);

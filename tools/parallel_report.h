@@ -5,6 +5,7 @@
 #ifndef OMBEL_TOOLS_PARALLEL_REPORT_H
 #define OMBEL_TOOLS_PARALLEL_REPORT_H
 
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
@@ -31,7 +32,9 @@ class ParallelReporter {
 public:
     ParallelReporter(const StringReporter &reporter, unsigned threads) : reporter_(reporter), batches_(threads) {}
 
-    void ReportChunk(char *begin, char *end);
+    // Reports the lines from `begin` to `end`, the first of them line
+    // `first_line` of the input.
+    void ReportChunk(char *begin, char *end, std::uint64_t first_line);
 
     // The first part's batch, which nothing waits before, goes out to `out`
     // and `notes` whenever it would grow: a long line's output is not held
@@ -53,10 +56,12 @@ public:
     // batch to `take` as soon as it is made, while `take` returns true: for
     // output that must follow the input line by line.
     template <typename Take>
-    void ReportLineByLine(char *begin, char *end, Take take) {
-        for (char *line = begin; line < end;) {
-            line = ReportLine(reporter_, line, end, batches_[0]);
-            if (!take(batches_[0])) {
+    void ReportLineByLine(char *begin, char *end, std::uint64_t first_line, Take take) {
+        Batch &batch = batches_[0];
+        for (char *line = begin; line < end; ++first_line) {
+            batch.first_line = first_line;
+            line = ReportLine(reporter_, line, end, batch);
+            if (!take(batch)) {
                 return;
             }
         }
