@@ -36,11 +36,11 @@
 #include "XYZ_trace.h"
 #include "diagnosis.h"
 #include "fuzz_support.h"
-#include "hidden_characters.h"
 #include "parallel_report.h"
 #include "parse_trace.h"
 #include "plot.h"
 #include "scan.h"
+#include "unicode_names.h"
 
 namespace {
 
@@ -823,6 +823,25 @@ const char *const kJsonMembers[] = {"input", "result",  "format",    "aux",     
 
 bool IsShowMember(std::string_view name) { return name == "x" || name == "y" || name == "sRGB" || name == "inGamut"; }
 
+// A reason that points at a character above ASCII names it by its code
+// point, whatever else it says of it.
+void RequireCharacterNamed(const std::string &spec, const JsonMember &offset, const JsonMember &message) {
+    if (offset.kind != 'n') {
+        return;
+    }
+    const std::size_t at = std::stoul(offset.text);
+    Require(at <= spec.size(), "the offset lies in the string");
+    const auto *const s = reinterpret_cast<const unsigned char *>(spec.c_str()) + at;
+    unsigned code = 0;
+    if (*s < 0x80 || ombel::tool::Utf8Sequence(s, s + std::strlen(spec.c_str() + at), &code) == 0) {
+        return;
+    }
+    char point[16];
+    std::snprintf(point, sizeof point, "U+%04X", code);
+    Require(message.kind == 's' && message.text.find(point) != std::string::npos,
+            "a reason names the character it points at");
+}
+
 void CheckJson(const std::vector<std::string> &inputs, const std::vector<std::string> &strings,
                const std::uint8_t *data, std::size_t size, bool show, bool canonical_reads_back) {
     ombel::tool::ReportOptions options;
@@ -875,6 +894,7 @@ void CheckJson(const std::vector<std::string> &inputs, const std::vector<std::st
                     "the ignored text is what a scan leaves after the third number");
         } else {
             Require(ignored.kind == 'z', "an invalid string has no ignored text");
+            RequireCharacterNamed(strings[i], members[expected.size() - 2], members.back());
         }
     }
 }

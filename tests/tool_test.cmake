@@ -103,6 +103,15 @@ wrong-prefix: byte 3 of the leading part is U+200B ZERO WIDTH SPACE, invisible, 
 CIEXYZ:0/2/0 \\xe2\\x80\\xae${tab}invalid${tab}0${tab}2${tab}0${tab}y-out-of-range: Y is 2, above 1.00001, the highest valid value
 CIEXYZ:0/0.5/0${tab}valid${tab}0${tab}0.5${tab}0${tab}
 ")
+    # A character that looks like the one wanted is named with what it looks
+    # like, in a reason and in a valid row's note.
+    string(ASCII 226 136 146 minus_sign)
+    run_tool(ARGS "CIEXYZ:${minus_sign}0.1/0.5/0.2" "CIEXYZ:0.25/0.5/0.75${right_to_left_override}")
+    expect("look-alikes" "${out}" "CIEXYZ:${minus_sign}0.1/0.5/0.2${tab}invalid${tab}-${tab}-${tab}-${tab}scan-failed: read 0 of 3 numbers; the direct scan and the copy with '.' and ',' exchanged both read 0, stopped at \
+byte 7 (U+2212 MINUS SIGN, which looks like '-' but is not one): the first number: no number begins there
+CIEXYZ:0.25/0.5/0.75\\xe2\\x80\\xae${tab}valid${tab}0.25${tab}0.5${tab}0.75${tab}ignored: \"\\xe2\\x80\\xae\" \
+(U+202E RIGHT-TO-LEFT OVERRIDE, invisible, reorders text) after the third number
+")
 elseif(CASE STREQUAL "json")
     run_tool(ARGS --json "CIEXYZ:0.1/nan/-inf" "say \"hi\"")
     expect("exit status" "${status}" "1")
@@ -927,6 +936,11 @@ elseif(CASE STREQUAL "memory")
     find_program(sh sh REQUIRED)
     string(JOIN " " tool ${EMULATOR} ${TOOL})
     set(limit "ulimit -v 400000")
+    if(EMULATOR)
+        # The emulator's address space holds its own mappings beside the
+        # tool's, ICU's 30 MB of Unicode data among them.
+        set(limit "ulimit -v 480000")
+    endif()
     execute_process(COMMAND ${sh} -c "${limit} && echo CIEXYZ:0/1/0 | ${tool}"
         RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
     if(NOT status STREQUAL "0")

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "parse_trace.h"
 
@@ -63,6 +64,13 @@ struct IgnoredText {
 };
 
 IgnoredText FindIgnoredText(std::size_t length, const ParseTrace &parse);
+
+// The characters of ignored `text` that a reader may take for others, named
+// as the reasons name them, in order and each once: those that are hidden
+// and those above ASCII that look like an ASCII character, as "U+202E
+// RIGHT-TO-LEFT OVERRIDE, invisible, reorders text; U+2212 MINUS SIGN, which
+// looks like '-' but is not one"; "" when it holds none.
+std::string NameDeceptiveCharacters(std::string_view text);
 
 } // namespace ombel::tool
 

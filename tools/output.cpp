@@ -12,7 +12,7 @@
 #include <string>
 
 #include "hex.h"
-#include "hidden_characters.h"
+#include "unicode_names.h"
 
 namespace ombel::tool {
 

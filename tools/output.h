@@ -108,13 +108,13 @@ std::size_t Utf8Cut(std::string_view text, std::size_t most);
 
 // A quoted JSON string of any bytes; bytes that are not UTF-8 become U+FFFD,
 // the control characters (C0, DEL and C1) \u00XX, and the hidden characters
-// (hidden_characters.h) \uXXXX, past U+FFFF as two surrogates.
+// (unicode_names.h) \uXXXX, past U+FFFF as two surrogates.
 void AppendJsonString(Output &out, std::string_view text);
 
 // `text` as one tab-separated column that no terminal acts on: tab, newline,
 // carriage return and backslash become \t, \n, \r and \\; every other
 // control byte (C0, DEL), each byte of a C1 control (U+0080 to U+009F) or of
-// a hidden character (hidden_characters.h: U+200B is \xe2\x80\x8b), and
+// a hidden character (unicode_names.h: U+200B is \xe2\x80\x8b), and
 // each byte outside well-formed UTF-8 becomes \xNN; printable ASCII and the
 // rest of UTF-8 stay as they are. Reading the escapes back gives `text`.
 void AppendTextColumn(Output &out, std::string_view text);

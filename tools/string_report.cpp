@@ -22,11 +22,19 @@ static_assert(kCoordinateRoom <= kNumberRoom);
 char *PutChromaticity(char *p, double value) { return FormatCoordinate(p, value); }
 
 // What a string's parse ignored and why: the last bytes of the line, which
-// go on past a NUL the parse stopped at, escaped as the text column is.
+// go on past a NUL the parse stopped at, escaped as the text column is, with
+// the hidden characters and look-alikes among them named.
 void AppendIgnoredWords(Output &out, std::string_view line, const IgnoredText &ignored) {
+    const std::string_view text = line.substr(ignored.offset);
     out.Append('"');
-    AppendTextColumn(out, line.substr(ignored.offset));
-    out.Append("\" after the third number");
+    AppendTextColumn(out, text);
+    out.Append('"');
+    if (const std::string names = NameDeceptiveCharacters(text); !names.empty()) {
+        out.Append(" (");
+        out.Append(names);
+        out.Append(")");
+    }
+    out.Append(" after the third number");
     if (ignored.after_foreign_decimal_sign) {
         out.Append(ignored.in_exchanged_copy ? " (read from the copy with '.' and ',' exchanged, where it begins "
                                                "with a decimal sign the locale does not use, which ends a number)"
