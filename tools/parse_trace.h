@@ -10,13 +10,14 @@
 
 namespace ombel::tool {
 
-// What one parse did: the verdict, the record, which members it wrote, and
-// the module's account of its walk.
+// What one parse did: the verdict, the record, and the module's account of
+// its walk, which also says which members it wrote.
 struct ParseTrace {
     int result = OMBEL_FAILURE;
     OmbelColor color{};
-    bool written[3] = {true, true, true};
     xyz::Trace walk;
+    // Whether the parse wrote member `index` (0 for X, 1 for Y, 2 for Z).
+    bool wrote(int index) const { return walk.WrittenBy(index) != xyz::Scan::kNone; }
     // All three numbers read, and so format and aux written.
     bool all_read() const { return walk.numbers != xyz::Scan::kNone; }
 };

@@ -3,9 +3,7 @@
 // text or JSON line, its canonical form, its note and its point on the plot.
 #include "string_report.h"
 
-#include <algorithm>
 #include <charconv>
-#include <iterator>
 #include <new>
 #include <string>
 
@@ -108,7 +106,6 @@ void StringReporter::ReportTooLong(const TooLongLine &line, Batch &batch) const 
         [&line] {
             Parse parse(line.kept, line.kept);
             parse.ignored.offset = parse.line.size();
-            std::fill(std::begin(parse.trace.written), std::end(parse.trace.written), false);
             parse.diagnosis = {Reason::kLineTooLong, static_cast<std::ptrdiff_t>(line.limit),
                                "line " + std::to_string(line.number) + " has " + std::to_string(line.length) +
                                    " bytes, more than --max-line-length allows (" + std::to_string(line.limit) +
@@ -195,7 +192,7 @@ void StringReporter::PrintText(Output &out, const Parse &parse) const {
     p = PutText(p, parse.valid() ? "\tvalid" : "\tinvalid");
     for (int i = 0; i < 3; ++i) {
         *p++ = '\t';
-        p = trace.written[i] ? PutNumber(p, trace.color.components.values[i]) : PutText(p, "-");
+        p = trace.wrote(i) ? PutNumber(p, trace.color.components.values[i]) : PutText(p, "-");
     }
     if (options_.show) {
         const Chromaticity &chromaticity = parse.chromaticity;
@@ -242,7 +239,7 @@ void StringReporter::PrintJson(Output &out, const Parse &parse) const {
     static const char *const kMembers[] = {",\"X\":", ",\"Y\":", ",\"Z\":"};
     for (int i = 0; i < 3; ++i) {
         p = PutText(p, kMembers[i]);
-        p = trace.written[i] ? PutJsonNumber(p, trace.color.components.values[i]) : PutText(p, "null");
+        p = trace.wrote(i) ? PutJsonNumber(p, trace.color.components.values[i]) : PutText(p, "null");
     }
     if (options_.show) {
         const Chromaticity &chromaticity = parse.chromaticity;
