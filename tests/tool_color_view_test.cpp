@@ -29,9 +29,8 @@ using ombel::tool::Srgb;
 using ombel::tool::SrgbOf;
 
 std::string Hex(const Srgb &srgb) {
-    char hex[8];
-    ombel::tool::FormatHex(srgb, hex);
-    return hex;
+    char hex[ombel::tool::kHexColorRoom];
+    return {hex, ombel::tool::PutHex(hex, srgb)};
 }
 
 struct KnownColor {

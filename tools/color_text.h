@@ -4,13 +4,17 @@
 #ifndef OMBEL_TOOLS_COLOR_TEXT_H
 #define OMBEL_TOOLS_COLOR_TEXT_H
 
+#include <cstddef>
+
 #include "color_view.h"
 #include "output.h"
 
 namespace ombel::tool {
 
-// "#rrggbb"; `text` holds at least 8 bytes.
-void FormatHex(const Srgb &color, char *text);
+// Writes "#rrggbb", kHexColorRoom bytes, from `p`, without a NUL; returns
+// the end.
+constexpr std::size_t kHexColorRoom = 7;
+char *PutHex(char *p, const Srgb &color);
 
 // A swatch for a terminal: spaces on the color's background, in 24-bit
 // color or as the nearest color of the 256-color cube.

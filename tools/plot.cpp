@@ -249,9 +249,8 @@ std::string Fill(std::uint32_t packed) {
     color.red = static_cast<std::uint8_t>(packed >> 16);
     color.green = static_cast<std::uint8_t>(packed >> 8);
     color.blue = static_cast<std::uint8_t>(packed);
-    char hex[8];
-    FormatHex(color, hex);
-    return hex;
+    char hex[kHexColorRoom];
+    return {hex, PutHex(hex, color)};
 }
 
 // Page geometry of markers.

@@ -17,7 +17,6 @@ namespace ombel::tool {
 namespace {
 
 static_assert(kCoordinateRoom <= kNumberRoom);
-char *PutChromaticity(char *p, double value) { return FormatCoordinate(p, value); }
 
 // What a string's parse ignored and why: the last bytes of the line, which
 // go on past a NUL the parse stopped at, escaped as the text column is, with
@@ -197,13 +196,12 @@ void StringReporter::PrintText(Output &out, const Parse &parse) const {
     if (options_.show) {
         const Chromaticity &chromaticity = parse.chromaticity;
         *p++ = '\t';
-        p = chromaticity.defined ? PutChromaticity(p, chromaticity.x) : PutText(p, "-");
+        p = chromaticity.defined ? PutCoordinate(p, chromaticity.x) : PutText(p, "-");
         *p++ = '\t';
-        p = chromaticity.defined ? PutChromaticity(p, chromaticity.y) : PutText(p, "-");
+        p = chromaticity.defined ? PutCoordinate(p, chromaticity.y) : PutText(p, "-");
         *p++ = '\t';
         if (parse.srgb.defined) {
-            FormatHex(parse.srgb, p);
-            p += 7;
+            p = PutHex(p, parse.srgb);
             if (!parse.srgb.in_gamut) {
                 *p++ = '!';
             }
@@ -244,13 +242,12 @@ void StringReporter::PrintJson(Output &out, const Parse &parse) const {
     if (options_.show) {
         const Chromaticity &chromaticity = parse.chromaticity;
         p = PutText(p, ",\"x\":");
-        p = chromaticity.defined ? PutChromaticity(p, chromaticity.x) : PutText(p, "null");
+        p = chromaticity.defined ? PutCoordinate(p, chromaticity.x) : PutText(p, "null");
         p = PutText(p, ",\"y\":");
-        p = chromaticity.defined ? PutChromaticity(p, chromaticity.y) : PutText(p, "null");
+        p = chromaticity.defined ? PutCoordinate(p, chromaticity.y) : PutText(p, "null");
         if (parse.srgb.defined) {
             p = PutText(p, ",\"sRGB\":\"");
-            FormatHex(parse.srgb, p);
-            p += 7;
+            p = PutHex(p, parse.srgb);
             p = PutText(p, parse.srgb.in_gamut ? "\",\"inGamut\":true" : "\",\"inGamut\":false");
         } else {
             p = PutText(p, ",\"sRGB\":null,\"inGamut\":null");
