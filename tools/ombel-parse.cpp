@@ -91,7 +91,7 @@ public:
 
     // Sends what standard output holds on; false once it cannot be written.
     bool Flush() {
-        if (!write_failed_ && std::fflush(stdout) != 0) {
+        if (!write_failed_ && (std::fflush(stdout) != 0 || std::ferror(stdout) != 0)) {
             write_failed_ = true;
             write_error_ = errno;
         }
@@ -164,10 +164,27 @@ bool ReportStandardInput(const StringReporter &reporter, unsigned threads, std::
     return true;
 }
 
+// Sends the last of standard output; false, after saying why, when it
+// cannot be written.
+bool FinishStandardOutput(Sink &sink) {
+    if (!sink.Flush()) {
+        std::fprintf(stderr, "ombel-parse: cannot write standard output: %s\n", std::strerror(sink.write_error()));
+        return false;
+    }
+    return true;
+}
+
 int Run(int argc, char **argv) {
     Options options;
     if (const int status = ombel::tool::ReadOptions(argc, argv, &options); status >= 0) {
         return status;
+    }
+    Sink sink;
+    if (!options.print_only.empty()) {
+        Batch text;
+        text.out.Append(options.print_only);
+        sink.Take(text);
+        return FinishStandardOutput(sink) ? kExitAllValid : kExitTrouble;
     }
     if (!ombel::tool::SetLocales(options.locale)) {
         return kExitTrouble;
@@ -200,7 +217,6 @@ int Run(int argc, char **argv) {
     if (options.colors.empty()) {
         options.colors.push_back("-");
     }
-    Sink sink;
     Batch batch;
     bool read_failed = false;
     std::string exhausted_at; // the line or argument that memory ran out for
@@ -233,8 +249,7 @@ int Run(int argc, char **argv) {
     if (read_failed) {
         status = kExitTrouble;
     }
-    if (!sink.Flush()) {
-        std::fprintf(stderr, "ombel-parse: cannot write standard output: %s\n", std::strerror(sink.write_error()));
+    if (!FinishStandardOutput(sink)) {
         return kExitTrouble;
     }
     if (sink.memory_exhausted()) {

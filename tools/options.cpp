@@ -84,26 +84,9 @@ int UsageError(const std::string &message) {
     return kExitTrouble;
 }
 
-// Flushes standard output; false, after saying why, when it cannot be
-// written.
-bool FlushStandardOutput() {
-    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-        std::fprintf(stderr, "ombel-parse: cannot write standard output: %s\n", std::strerror(errno));
-        return false;
-    }
-    return true;
-}
-
-int PrintAndExit(const char *text) {
-    std::fputs(text, stdout);
-    return FlushStandardOutput() ? kExitAllValid : kExitTrouble;
-}
-
-int PrintVersion() {
-    char text[64];
-    std::snprintf(text, sizeof text, "ombel-parse (Ombel) %d.%d.%d\n", OMBEL_VERSION_MAJOR, OMBEL_VERSION_MINOR,
-                  OMBEL_VERSION_PATCH);
-    return PrintAndExit(text);
+std::string VersionText() {
+    return "ombel-parse (Ombel) " + std::to_string(OMBEL_VERSION_MAJOR) + "." + std::to_string(OMBEL_VERSION_MINOR) +
+           "." + std::to_string(OMBEL_VERSION_PATCH) + "\n";
 }
 
 // Long options without a short form.
@@ -304,10 +287,13 @@ int ReadOptions(int argc, char **argv, Options *options) {
                 options->max_line_length = static_cast<std::size_t>(bytes);
                 break;
             }
+            // The first of them ends the reading: what follows is not looked at.
             case 'h':
-                return PrintAndExit(kUsage);
+                options->print_only = kUsage;
+                return -1;
             case 'V':
-                return PrintVersion();
+                options->print_only = VersionText();
+                return -1;
             default:
                 return UsageError(OptionProblem(optopt, args[static_cast<std::size_t>(optind) - 1]));
         }

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "input_reader.h"
@@ -35,9 +36,12 @@ struct Options {
     unsigned threads = DefaultThreadCount();
     std::size_t max_line_length = kDefaultMaxLineLength;
     std::vector<const char *> colors;
+    // --help's or --version's text, which is then all there is to print.
+    std::string print_only;
 };
 
-// Fills *options from argv; returns -1 to go on, or the exit status.
+// Fills *options from argv; returns -1 to go on, or the exit status of a
+// usage error, which it has told of.
 int ReadOptions(int argc, char **argv, Options *options);
 
 } // namespace ombel::tool
