@@ -193,7 +193,7 @@ int Run(int argc, char **argv) {
     const bool plot_to_standard_output = options.plot_path != nullptr && std::strcmp(options.plot_path, "-") == 0;
     std::FILE *plot = nullptr;
     if (plot_to_standard_output) {
-        plot = options.report.quiet ? nullptr : stdout;
+        plot = options.quiet ? nullptr : stdout;
     } else if (options.plot_path != nullptr) {
         plot = std::fopen(options.plot_path, "w");
         if (plot == nullptr) {
@@ -203,7 +203,12 @@ int Run(int argc, char **argv) {
         }
     }
 
-    ombel::tool::ReportOptions &report = options.report;
+    ombel::tool::ReportOptions report;
+    report.json = options.json;
+    report.show = options.show;
+    report.canonical = options.canonical;
+    report.quiet = options.quiet;
+    report.strict = options.strict;
     report.lines = !plot_to_standard_output && !report.quiet;
     report.color = report.show && UsesColor(options.color);
     report.true_color = TakesTrueColor();
@@ -213,7 +218,12 @@ int Run(int argc, char **argv) {
     // On a terminal every line goes out as soon as it is made, which one
     // thread does faster than a terminal shows it.
     const bool line_at_once = report.lines && isatty(STDOUT_FILENO) == 1;
-    const unsigned threads = line_at_once ? 1 : options.threads;
+    unsigned threads = options.threads != 0 ? options.threads : ombel::tool::DefaultThreadCount();
+    if (line_at_once) {
+        threads = 1;
+    }
+    const std::size_t max_line_length =
+        options.max_line_length != 0 ? options.max_line_length : ombel::tool::kDefaultMaxLineLength;
     if (options.colors.empty()) {
         options.colors.push_back("-");
     }
@@ -224,8 +234,7 @@ int Run(int argc, char **argv) {
         const char *const color = options.colors[i];
         if (std::strcmp(color, "-") == 0) {
             sink.Take(batch);
-            read_failed =
-                !ReportStandardInput(reporter, threads, options.max_line_length, line_at_once, sink) || read_failed;
+            read_failed = !ReportStandardInput(reporter, threads, max_line_length, line_at_once, sink) || read_failed;
             if (sink.memory_exhausted()) {
                 exhausted_at = "line " + std::to_string(sink.input_lines() + 1);
             }
@@ -268,7 +277,7 @@ int Run(int argc, char **argv) {
                          std::strerror(errno));
             status = kExitTrouble;
         }
-        if (!options.report.quiet) {
+        if (!options.quiet) {
             std::fputs(plotted.Summary().c_str(), stderr);
         }
     }

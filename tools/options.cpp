@@ -23,6 +23,19 @@ namespace {
 // overflow.
 constexpr std::size_t kMostMaxLineLength = std::numeric_limits<std::size_t>::max() / 2;
 
+constexpr unsigned kMostThreads = 256;
+
+// The count `text` gives, from 1 to `most`; 0 when it gives none: digits
+// alone, as strtoull would take a sign or spaces.
+unsigned long long CountOf(const std::string &text, unsigned long long most) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) {
+        return 0;
+    }
+    errno = 0;
+    const unsigned long long count = std::strtoull(text.c_str(), nullptr, 10);
+    return errno == ERANGE || count > most ? 0 : count;
+}
+
 const char kUsage[] =
     "usage: ombel-parse [-j|--json] [-s|--show] [--color[=WHEN]] [-c|--canonical]\n"
     "                   [-q|--quiet] [--strict] [-p|--plot FILE.svg]\n"
@@ -161,35 +174,34 @@ std::string OptionProblem(int problem_option, const std::string &element) {
 // Why two options given cannot both apply, or "" when they can. --quiet
 // wins over the others, which then ask for nothing.
 std::string ConflictOf(const Options &options, bool color_asked) {
-    const ReportOptions &report = options.report;
-    if (report.quiet) {
+    if (options.quiet) {
         return "";
     }
     const bool plot_to_standard_output = options.plot_path != nullptr && std::strcmp(options.plot_path, "-") == 0;
     if (plot_to_standard_output) {
         // The picture takes the place of the lines.
-        if (report.json) {
+        if (options.json) {
             return "--plot - and --json cannot both apply: the plot takes the place of the JSON lines on standard "
                    "output";
         }
-        if (report.canonical) {
+        if (options.canonical) {
             return "--plot - and --canonical cannot both apply: the plot takes the place of the canonical strings on "
                    "standard output";
         }
-        if (report.show) {
+        if (options.show) {
             return "--plot - and --show cannot both apply: the plot takes the place of the lines that would show the "
                    "chromaticity and sRGB";
         }
     }
-    if (report.canonical && report.show && !report.json) {
+    if (options.canonical && options.show && !options.json) {
         return "--canonical and --show cannot both apply: the canonical strings have no chromaticity or sRGB; with "
                "--json both are members of each object";
     }
     // --color=always asks for swatches; never and auto ask for none.
-    if (color_asked && report.json) {
+    if (color_asked && options.json) {
         return "--color=always and --json cannot both apply: JSON holds no swatches";
     }
-    if (color_asked && report.canonical) {
+    if (color_asked && options.canonical) {
         return "--color=always and --canonical cannot both apply: the canonical strings have no swatches";
     }
     if (color_asked && plot_to_standard_output) {
@@ -217,19 +229,19 @@ int ReadOptions(int argc, char **argv, Options *options) {
         const std::string value = optarg != nullptr ? optarg : "";
         switch (option) {
             case 'j':
-                options->report.json = true;
+                options->json = true;
                 break;
             case 's':
-                options->report.show = true;
+                options->show = true;
                 break;
             case 'c':
-                options->report.canonical = true;
+                options->canonical = true;
                 break;
             case 'q':
-                options->report.quiet = true;
+                options->quiet = true;
                 break;
             case kStrictOption:
-                options->report.strict = true;
+                options->strict = true;
                 break;
             case kColorOption:
                 if (optarg == nullptr && optind < argc && IsColorWhen(args[static_cast<std::size_t>(optind)])) {
@@ -266,21 +278,17 @@ int ReadOptions(int argc, char **argv, Options *options) {
                 options->locale = optarg;
                 break;
             case 't': {
-                char *end = nullptr;
-                const unsigned long threads = std::strtoul(value.c_str(), &end, 10);
-                const bool starts_with_digit = !value.empty() && value[0] >= '0' && value[0] <= '9';
-                if (!starts_with_digit || *end != '\0' || threads < 1 || threads > 256) {
-                    return UsageError("--threads takes a number from 1 to 256, not '" + EscapedText(value) + "'");
+                const unsigned long long threads = CountOf(value, kMostThreads);
+                if (threads == 0) {
+                    return UsageError("--threads takes a number from 1 to " + std::to_string(kMostThreads) + ", not '" +
+                                      EscapedText(value) + "'");
                 }
                 options->threads = static_cast<unsigned>(threads);
                 break;
             }
             case kMaxLineLengthOption: {
-                // Digits alone: strtoull would take a sign or spaces.
-                const bool digits = !value.empty() && value.find_first_not_of("0123456789") == std::string::npos;
-                errno = 0;
-                const unsigned long long bytes = digits ? std::strtoull(value.c_str(), nullptr, 10) : 0;
-                if (!digits || errno == ERANGE || bytes < 1 || bytes > kMostMaxLineLength) {
+                const unsigned long long bytes = CountOf(value, kMostMaxLineLength);
+                if (bytes == 0) {
                     return UsageError("--max-line-length takes a number of bytes from 1 to " +
                                       std::to_string(kMostMaxLineLength) + ", not '" + EscapedText(value) + "'");
                 }

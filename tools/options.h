@@ -10,10 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "input_reader.h"
-#include "parallel_report.h"
-#include "string_report.h"
-
 namespace ombel::tool {
 
 // Exit status: 0 when every string is valid, 1 when any is not, 2 on a
@@ -24,17 +20,19 @@ constexpr int kExitTrouble = 2;
 
 enum class ColorWhen : std::uint8_t { kAuto, kAlways, kNever };
 
-// What the command line asks for.
+// What the command line asks for, as it says it: where a default depends
+// on the machine or the reader, 0 leaves it to them.
 struct Options {
-    // What each string's report holds: ReadOptions sets json, canonical,
-    // quiet, strict and show; the rest follows from the terminal, the environment
-    // and where the plot goes.
-    ReportOptions report;
+    bool json = false;
+    bool show = false;
+    bool canonical = false;
+    bool quiet = false;
+    bool strict = false;
     ColorWhen color = ColorWhen::kAuto;
     const char *locale = nullptr;
     const char *plot_path = nullptr;
-    unsigned threads = DefaultThreadCount();
-    std::size_t max_line_length = kDefaultMaxLineLength;
+    unsigned threads = 0;            // 0: as many as the reporter's default
+    std::size_t max_line_length = 0; // 0: the reader's default
     std::vector<const char *> colors;
     // --help's or --version's text, which is then all there is to print.
     std::string print_only;
