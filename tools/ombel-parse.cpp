@@ -210,7 +210,7 @@ int Run(int argc, char **argv) {
     report.quiet = options.quiet;
     report.strict = options.strict;
     report.lines = !plot_to_standard_output && !report.quiet;
-    report.color = report.show && UsesColor(options.color);
+    report.color = report.show && UsesColor(options.color_when);
     report.true_color = TakesTrueColor();
     report.plot = plot != nullptr;
     const StringReporter reporter(report);
@@ -224,15 +224,15 @@ int Run(int argc, char **argv) {
     }
     const std::size_t max_line_length =
         options.max_line_length != 0 ? options.max_line_length : ombel::tool::kDefaultMaxLineLength;
-    if (options.colors.empty()) {
-        options.colors.push_back("-");
+    if (options.strings.empty()) {
+        options.strings.push_back("-");
     }
     Batch batch;
     bool read_failed = false;
     std::string exhausted_at; // the line or argument that memory ran out for
-    for (std::size_t i = 0; i < options.colors.size(); ++i) {
-        const char *const color = options.colors[i];
-        if (std::strcmp(color, "-") == 0) {
+    for (std::size_t i = 0; i < options.strings.size(); ++i) {
+        const char *const text = options.strings[i];
+        if (std::strcmp(text, "-") == 0) {
             sink.Take(batch);
             read_failed = !ReportStandardInput(reporter, threads, max_line_length, line_at_once, sink) || read_failed;
             if (sink.memory_exhausted()) {
@@ -240,7 +240,7 @@ int Run(int argc, char **argv) {
             }
         } else {
             batch.argument = i + 1;
-            reporter.Report(NulTerminated(color), batch);
+            reporter.Report(NulTerminated(text), batch);
             if (batch.memory_exhausted) {
                 exhausted_at = "COLOR " + std::to_string(i + 1);
                 sink.Take(batch);

@@ -254,15 +254,15 @@ int ReadOptions(int argc, char **argv, Options *options) {
                     return UsageError(message);
                 }
                 if (optarg == nullptr || value == "always") {
-                    options->color = ColorWhen::kAlways;
+                    options->color_when = ColorWhen::kAlways;
                 } else if (value == "auto") {
-                    options->color = ColorWhen::kAuto;
+                    options->color_when = ColorWhen::kAuto;
                 } else if (value == "never") {
-                    options->color = ColorWhen::kNever;
+                    options->color_when = ColorWhen::kNever;
                 } else {
                     return UsageError("--color takes auto, always or never, not '" + EscapedText(value) + "'");
                 }
-                color_asked = options->color == ColorWhen::kAlways; // the last --color counts
+                color_asked = options->color_when == ColorWhen::kAlways; // the last --color counts
                 break;
             case 'p':
                 if (value.empty()) {
@@ -309,7 +309,7 @@ int ReadOptions(int argc, char **argv, Options *options) {
     if (const std::string conflict = ConflictOf(*options, color_asked); !conflict.empty()) {
         return UsageError(conflict);
     }
-    options->colors.assign(args.begin() + optind, args.begin() + argc);
+    options->strings.assign(args.begin() + optind, args.begin() + argc);
     return -1;
 }
 
