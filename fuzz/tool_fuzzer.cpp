@@ -731,7 +731,7 @@ void CheckText(const std::vector<std::string> &inputs, const std::uint8_t *data,
                bool color) {
     ombel::tool::ReportOptions options;
     options.show = show;
-    options.color = color;
+    options.swatch = color;
     const ombel::tool::Batch batch = ReportAll(options, data, size);
     const std::vector<std::string> lines = OutputLines(batch.out.View());
     Require(lines.size() == inputs.size(), "a text line for each input line");
@@ -901,7 +901,7 @@ void CheckJson(const std::vector<std::string> &inputs, const std::vector<std::st
 
 void CheckPlot(const std::vector<std::string> &inputs, const std::uint8_t *data, std::size_t size) {
     ombel::tool::ReportOptions options;
-    options.lines = false;
+    options.rows = false;
     options.plot = true;
     const ombel::tool::Batch batch = ReportAll(options, data, size);
     Require(batch.out.View().empty(), "no lines where standard output carries the plot");

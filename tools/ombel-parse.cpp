@@ -209,15 +209,15 @@ int Run(int argc, char **argv) {
     report.canonical = options.canonical;
     report.quiet = options.quiet;
     report.strict = options.strict;
-    report.lines = !plot_to_standard_output && !report.quiet;
-    report.color = report.show && UsesColor(options.color_when);
+    report.rows = !plot_to_standard_output && !report.quiet;
+    report.swatch = report.show && UsesColor(options.color_when);
     report.true_color = TakesTrueColor();
     report.plot = plot != nullptr;
     const StringReporter reporter(report);
 
     // On a terminal every line goes out as soon as it is made, which one
     // thread does faster than a terminal shows it.
-    const bool line_at_once = report.lines && isatty(STDOUT_FILENO) == 1;
+    const bool line_at_once = report.rows && isatty(STDOUT_FILENO) == 1;
     unsigned threads = options.threads != 0 ? options.threads : ombel::tool::DefaultThreadCount();
     if (line_at_once) {
         threads = 1;

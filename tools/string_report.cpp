@@ -121,7 +121,7 @@ StringReporter::Parse StringReporter::ParseString(NulTerminated text) const {
     Parse parse(text);
     parse.trace = TraceParse(text.c_str());
     parse.ignored.offset = parse.line.size();
-    if (!parse.valid() && (options_.lines || ReasonsAsNotes())) {
+    if (!parse.valid() && (options_.rows || ReasonsAsNotes())) {
         parse.diagnosis = Diagnose(text.c_str(), parse.trace);
         if (parse.line.size() != parse.text.size()) {
             parse.diagnosis.message += "; the string ends at a NUL at byte " + std::to_string(parse.text.size());
@@ -131,7 +131,7 @@ StringReporter::Parse StringReporter::ParseString(NulTerminated text) const {
             // same, without what was ignored.
             parse.ignored = FindIgnoredText(parse.text.size(), parse.trace);
         }
-    } else if (parse.valid() && (options_.lines || options_.strict)) {
+    } else if (parse.valid() && (options_.rows || options_.strict)) {
         // Past a NUL the parse read nothing: the rest of the line is ignored.
         parse.ignored = FindIgnoredText(parse.text.size(), parse.trace);
         if (options_.strict && parse.ignored_text()) {
@@ -147,7 +147,7 @@ StringReporter::Parse StringReporter::ParseString(NulTerminated text) const {
 }
 
 void StringReporter::AddParse(const Parse &parse, Batch &batch) const {
-    if (!options_.lines) {
+    if (!options_.rows) {
         // Standard output carries the plot, or nothing (--quiet).
     } else if (options_.json) {
         PrintJson(batch.out, parse);
@@ -210,7 +210,7 @@ void StringReporter::PrintText(Output &out, const Parse &parse) const {
         }
     }
     out.Commit(p);
-    if (options_.show && options_.color) {
+    if (options_.show && options_.swatch) {
         out.Append('\t');
         if (parse.srgb.defined) {
             AppendSwatch(out, parse.srgb, options_.true_color);
