@@ -747,8 +747,9 @@ void CheckMarkerTitles(const std::vector<std::string> &titles, const std::vector
         }
         // A color string may itself end as an arrow's verdicts do.
         std::size_t verdicts = 0;
-        const bool known = NamesAPlottedString(title, plotted) ||
-                           (EndsWithVerdicts(title, &verdicts) && NamesAPlottedString(title.substr(0, verdicts), plotted));
+        const bool known =
+            NamesAPlottedString(title, plotted) ||
+            (EndsWithVerdicts(title, &verdicts) && NamesAPlottedString(title.substr(0, verdicts), plotted));
         Require(known, "a marker's title is its color string, cut or with a count, or a cell's count");
     }
 }
