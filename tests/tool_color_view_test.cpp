@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "color_text.h"
-#include "color_view.h"
+#include "color_conversion.h"
 #include "plot.h"
 #include "test_support.h"
 

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
-// color_text.h - a color of the color view as the tool writes it: its sRGB
+// color_text.h - a converted color as the tool writes it: its sRGB
 // value in hexadecimal, and a swatch of it for a terminal.
 #ifndef OMBEL_TOOLS_COLOR_TEXT_H
 #define OMBEL_TOOLS_COLOR_TEXT_H
 
 #include <cstddef>
 
-#include "color_view.h"
+#include "color_conversion.h"
 #include "output.h"
 
 namespace ombel::tool {

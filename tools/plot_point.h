@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <string>
 
-#include "color_view.h"
+#include "color_conversion.h"
 
 namespace ombel::tool {
 

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "canonical.h"
+#include "color_conversion.h"
 #include "color_text.h"
-#include "color_view.h"
 #include "diagnosis.h"
 #include "parse_trace.h"
 
