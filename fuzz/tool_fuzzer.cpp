@@ -40,7 +40,7 @@
 #include "fuzz_support.h"
 #include "parallel_report.h"
 #include "parse_trace.h"
-#include "plot.h"
+#include "plot/plot.h"
 #include "scan.h"
 #include "unicode_names.h"
 

@@ -17,9 +17,9 @@
 #include <utility>
 #include <vector>
 
-#include "color_text.h"
 #include "color_conversion.h"
-#include "plot.h"
+#include "color_text.h"
+#include "plot/plot.h"
 #include "test_support.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include "locale_setup.h"
 #include "options.h"
 #include "parallel_report.h"
-#include "plot.h"
+#include "plot/plot.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 
 #include "ombel.h"
 #include "output.h"
-#include "plot_point.h"
+#include "plot/point.h"
 
 namespace ombel::tool {
 

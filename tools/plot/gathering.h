@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-// plot_points.h - a plot's colors gathered for drawing: the page's pixels
+// plot/gathering.h - a plot's colors gathered for drawing: the page's pixels
 // they land on, markers for the colors that share one, and past
 // kMostMarkers markers, the density cells every color is counted in.
-#ifndef OMBEL_TOOLS_PLOT_POINTS_H
-#define OMBEL_TOOLS_PLOT_POINTS_H
+#ifndef OMBEL_TOOLS_PLOT_GATHERING_H
+#define OMBEL_TOOLS_PLOT_GATHERING_H
 
 #include <cstddef>
 #include <cstdint>
@@ -13,7 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "plot_point.h"
+#include "plot/point.h"
 
 namespace ombel::tool {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// plot_points.cpp - where each color lands on the page, and the markers and
+// plot/gathering.cpp - where each color lands on the page, and the markers and
 // cells it is counted in.
-#include "plot_points.h"
+#include "plot/gathering.h"
 
 #include <algorithm>
 #include <cmath>
