@@ -39,7 +39,6 @@
 #include "diagnosis.h"
 #include "fuzz_support.h"
 #include "parallel_report.h"
-#include "parse_trace.h"
 #include "plot/plot.h"
 #include "scan.h"
 #include "unicode_names.h"

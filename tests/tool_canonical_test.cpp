@@ -18,7 +18,6 @@
 #include "diagnosis.h"
 #include "number_cases.h"
 #include "output.h"
-#include "parse_trace.h"
 #include "test_support.h"
 
 namespace {

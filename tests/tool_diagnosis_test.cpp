@@ -5,7 +5,6 @@
 #include <string>
 
 #include "diagnosis.h"
-#include "parse_trace.h"
 #include "test_support.h"
 
 namespace {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// diagnosis.cpp - the module's account of a failed walk in words: the
-// colon, the leading part, the direct scan, the exchanged copy, Y.
+// diagnosis.cpp - the traced parse, and the module's account of a failed
+// walk in words: the colon, the leading part, the direct scan, the
+// exchanged copy, Y.
 #include "diagnosis.h"
 
 #include <algorithm>
@@ -18,6 +19,13 @@
 #include "unicode_names.h"
 
 namespace ombel::tool {
+
+ParseTrace TraceParse(const char *spec) {
+    ParseTrace parsed;
+    parsed.result = xyz::ParseWithTrace(spec, &parsed.color, &parsed.walk);
+    return parsed;
+}
+
 namespace {
 
 using platform::ItemProblem;

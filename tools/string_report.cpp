@@ -11,7 +11,6 @@
 #include "color_conversion.h"
 #include "color_text.h"
 #include "diagnosis.h"
-#include "parse_trace.h"
 
 namespace ombel::tool {
 namespace {
