@@ -21,6 +21,7 @@
 #include "options.h"
 #include "parallel_report.h"
 #include "plot/plot.h"
+#include "string_report.h"
 
 namespace {
 

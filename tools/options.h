@@ -2,6 +2,9 @@
 // options.h - ombel-parse's command line: its options read into one record,
 // the usage text and version for --help and --version, and the exit
 // statuses.
+//
+// Only ombel-parse.cpp uses it, yet it is a header: main reads as the run,
+// with the 300 lines of option reading in options.cpp.
 #ifndef OMBEL_TOOLS_OPTIONS_H
 #define OMBEL_TOOLS_OPTIONS_H
 

@@ -2,6 +2,9 @@
 // plot/gathering.h - a plot's colors gathered for drawing: the page's pixels
 // they land on, markers for the colors that share one, and past
 // kMostMarkers markers, the density cells every color is counted in.
+//
+// Only drawing.cpp reads it, yet it is a header: gathering.cpp fills what
+// drawing.cpp draws, and plot.h keeps both out of sight of the plot's users.
 #ifndef OMBEL_TOOLS_PLOT_GATHERING_H
 #define OMBEL_TOOLS_PLOT_GATHERING_H
 
