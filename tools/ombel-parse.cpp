@@ -219,10 +219,7 @@ int Run(int argc, char **argv) {
     // On a terminal every line goes out as soon as it is made, which one
     // thread does faster than a terminal shows it.
     const bool line_at_once = report.rows && isatty(STDOUT_FILENO) == 1;
-    unsigned threads = options.threads != 0 ? options.threads : ombel::tool::DefaultThreadCount();
-    if (line_at_once) {
-        threads = 1;
-    }
+    const unsigned threads = line_at_once ? 1 : options.threads;
     const std::size_t max_line_length =
         options.max_line_length != 0 ? options.max_line_length : ombel::tool::kDefaultMaxLineLength;
     if (options.strings.empty()) {

@@ -34,7 +34,7 @@ struct Options {
     ColorWhen color_when = ColorWhen::kAuto;
     const char *locale = nullptr;
     const char *plot_path = nullptr;
-    unsigned threads = 0;              // 0: as many as the reporter's default
+    unsigned threads = 0;              // 0: the parallel reporter's default
     std::size_t max_line_length = 0;   // 0: the reader's default
     std::vector<const char *> strings; // the COLOR arguments, "-" for standard input
     // --help's or --version's text, which is then all there is to print.

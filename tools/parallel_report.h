@@ -20,9 +20,9 @@ namespace ombel::tool {
 // Returns where the next line starts, or `end` once memory ran out.
 char *ReportLine(const StringReporter &reporter, char *line, char *end, Batch &batch);
 
-// The threads standard input is parsed on unless --threads says: one for
-// each CPU this process may run on (which taskset and a container's CPU set
-// limit), up to eight.
+// The threads a ParallelReporter given 0 reports on: one for each CPU this
+// process may run on (which taskset and a container's CPU set limit), up to
+// eight.
 unsigned DefaultThreadCount();
 
 // Parsing and formatting cost far more than reading and writing, so each
@@ -30,7 +30,9 @@ unsigned DefaultThreadCount();
 // handed on in order.
 class ParallelReporter {
 public:
-    ParallelReporter(const StringReporter &reporter, unsigned threads) : reporter_(reporter), batches_(threads) {}
+    // On `threads` threads, or with 0 on DefaultThreadCount().
+    ParallelReporter(const StringReporter &reporter, unsigned threads)
+        : reporter_(reporter), batches_(threads != 0 ? threads : DefaultThreadCount()) {}
 
     // Reports the lines from `begin` to `end`, the first of them line
     // `first_line` of the input.
