@@ -144,7 +144,9 @@ struct PlotPoints {
     std::map<EdgeCell, Cell> edge_cells;
 
 private:
-    void AddToCells(const Spot &spot, double x, double y, std::size_t count, std::size_t invalid);
+    // Counts a marker's colors, or one color as a marker of one, in the
+    // cell where they lie.
+    void AddToCells(const Marker &colors);
     void CountUnplotted(const char *why);
     void SwitchToDensity();
 };
