@@ -37,6 +37,7 @@
 #include "diagnosis.h"
 #include "fuzz_support.h"
 #include "hidden_characters.h"
+#include "input_reader.h"
 #include "parallel_report.h"
 #include "parse_trace.h"
 #include "plot.h"
@@ -76,7 +77,7 @@ ombel::tool::Batch ReportAll(const ombel::tool::ReportOptions &options, const st
     ombel::tool::Batch batch;
     char *const end = buffer.data() + size;
     for (char *line = buffer.data(); line < end;) {
-        line = ombel::tool::ReportLine(reporter, line, end, batch);
+        line = ombel::tool::ReportLine(reporter, ombel::tool::kDefaultMaxLineLength, batch.lines + 1, line, end, batch);
     }
     return batch;
 }

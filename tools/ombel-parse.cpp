@@ -131,7 +131,7 @@ bool NextChunk(ombel::tool::ChunkReader &reader, ombel::tool::Chunk *chunk, Sink
 bool ReportStandardInput(const StringReporter &reporter, unsigned threads, std::size_t max_line_length,
                          bool line_at_once, Sink &sink) {
     ombel::tool::ChunkReader reader(STDIN_FILENO, max_line_length);
-    ombel::tool::ParallelReporter parallel(reporter, threads);
+    ombel::tool::ParallelReporter parallel(reporter, threads, max_line_length);
     parallel.SendFirstPartTo(stdout, stderr);
     ombel::tool::Chunk chunk;
     while (NextChunk(reader, &chunk, sink)) {
@@ -145,12 +145,12 @@ bool ReportStandardInput(const StringReporter &reporter, unsigned threads, std::
             batch.lines = batch.memory_exhausted ? 0 : 1;
             sink.Take(batch);
         } else if (line_at_once) {
-            parallel.ReportLineByLine(begin, end, [&sink](Batch &line) {
+            parallel.ReportLineByLine(begin, end, sink.input_lines() + 1, [&sink](Batch &line) {
                 sink.TakeAtOnce(line);
                 return !sink.write_failed() && !sink.memory_exhausted();
             });
         } else {
-            parallel.ReportChunk(begin, end);
+            parallel.ReportChunk(begin, end, sink.input_lines() + 1);
             parallel.Drain([&sink](Batch &part) { sink.Take(part); });
         }
         if (!sink.Flush() || sink.memory_exhausted()) {

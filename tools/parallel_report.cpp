@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 #include <system_error>
 #include <thread>
 
@@ -26,10 +27,18 @@ unsigned DefaultThreadCount() {
     return static_cast<unsigned>(std::clamp(count, 1, 8));
 }
 
-char *ReportLine(const StringReporter &reporter, char *line, char *end, Batch &batch) {
+char *ReportLine(const StringReporter &reporter, std::size_t max_line, std::uint64_t number, char *line, char *end,
+                 Batch &batch) {
     const LineBounds bounds = FindLine(line, end);
-    *bounds.end = '\0';
-    reporter.Report(NulTerminated(line, static_cast<std::size_t>(bounds.end - line)), batch);
+    const auto length = static_cast<std::size_t>(bounds.end - line);
+    if (length > max_line) {
+        // Shown as a line too long to be held is: by its first bytes.
+        const std::string_view kept(line, std::min(length, ChunkReader::kKeptOfTooLong));
+        reporter.ReportTooLong(TooLongLine{kept, length, number, max_line}, batch);
+    } else {
+        *bounds.end = '\0';
+        reporter.Report(NulTerminated(line, length), batch);
+    }
     if (batch.memory_exhausted) {
         return end;
     }
@@ -39,9 +48,11 @@ char *ReportLine(const StringReporter &reporter, char *line, char *end, Batch &b
 
 namespace {
 
-void ReportLines(const StringReporter &reporter, char *begin, char *end, Batch &batch) {
-    for (char *line = begin; line < end;) {
-        line = ReportLine(reporter, line, end, batch);
+void ReportLines(const StringReporter &reporter, std::size_t max_line, std::uint64_t first_line, char *begin,
+                 char *end, Batch &batch) {
+    std::uint64_t number = first_line;
+    for (char *line = begin; line < end; ++number) {
+        line = ReportLine(reporter, max_line, number, line, end, batch);
     }
 }
 
@@ -53,14 +64,18 @@ char *NextLineStart(char *target, char *end) {
 
 } // namespace
 
-void ParallelReporter::ReportChunk(char *begin, char *end) {
+void ParallelReporter::ReportChunk(char *begin, char *end, std::uint64_t first_line) {
     // A part of less than 64 KiB is not worth a thread.
     const std::size_t parts = std::min(batches_.size(), 1 + static_cast<std::size_t>(end - begin) / (64 << 10));
     std::vector<char *> starts(parts + 1, end);
+    // The number of each part's first line, for the lines too long in it;
+    // every line of a part but the chunk's last ends with a newline.
+    std::vector<std::uint64_t> first_lines(parts, first_line);
     starts[0] = begin;
     for (std::size_t i = 1; i < parts; ++i) {
         const std::size_t offset = static_cast<std::size_t>(end - begin) * i / parts;
         starts[i] = std::max(starts[i - 1], NextLineStart(begin + offset, end));
+        first_lines[i] = first_lines[i - 1] + static_cast<std::uint64_t>(std::count(starts[i - 1], starts[i], '\n'));
     }
     std::vector<std::thread> helpers;
     helpers.reserve(parts);
@@ -69,13 +84,15 @@ void ParallelReporter::ReportChunk(char *begin, char *end) {
             continue;
         }
         try {
-            helpers.emplace_back([this, &starts, i] { ReportLines(reporter_, starts[i], starts[i + 1], batches_[i]); });
+            helpers.emplace_back([this, &starts, &first_lines, i] {
+                ReportLines(reporter_, max_line_, first_lines[i], starts[i], starts[i + 1], batches_[i]);
+            });
         } catch (const std::system_error &) {
             // No thread to be had (short of memory, say): this one does it.
-            ReportLines(reporter_, starts[i], starts[i + 1], batches_[i]);
+            ReportLines(reporter_, max_line_, first_lines[i], starts[i], starts[i + 1], batches_[i]);
         }
     }
-    ReportLines(reporter_, starts[0], starts[1], batches_[0]);
+    ReportLines(reporter_, max_line_, first_lines[0], starts[0], starts[1], batches_[0]);
     for (std::thread &helper : helpers) {
         helper.join();
     }

@@ -5,6 +5,8 @@
 #ifndef OMBEL_TOOLS_PARALLEL_REPORT_H
 #define OMBEL_TOOLS_PARALLEL_REPORT_H
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
@@ -16,8 +18,11 @@ namespace ombel::tool {
 // or a carriage return before the newline, and up to a NUL byte in it, as a
 // C caller would hand the string over. The line is NUL-terminated in place,
 // on its newline or, for a last line without one, on the byte at `end`.
-// Returns where the next line starts, or `end` once memory ran out.
-char *ReportLine(const StringReporter &reporter, char *line, char *end, Batch &batch);
+// A line longer than `max_line` is not parsed but reported as too long,
+// line `number` of standard input (from 1). Returns where the next line
+// starts, or `end` once memory ran out.
+char *ReportLine(const StringReporter &reporter, std::size_t max_line, std::uint64_t number, char *line, char *end,
+                 Batch &batch);
 
 // The threads standard input is parsed on unless --threads says: one for
 // each CPU this process may run on (which taskset and a container's CPU set
@@ -29,9 +34,13 @@ unsigned DefaultThreadCount();
 // handed on in order.
 class ParallelReporter {
 public:
-    ParallelReporter(const StringReporter &reporter, unsigned threads) : reporter_(reporter), batches_(threads) {}
+    // Lines longer than `max_line` are reported as too long.
+    ParallelReporter(const StringReporter &reporter, unsigned threads, std::size_t max_line)
+        : reporter_(reporter), max_line_(max_line), batches_(threads) {}
 
-    void ReportChunk(char *begin, char *end);
+    // Reports a chunk's lines, the first of them line `first_line` of
+    // standard input.
+    void ReportChunk(char *begin, char *end, std::uint64_t first_line);
 
     // The first part's batch, which nothing waits before, goes out to `out`
     // and `notes` whenever it would grow: a long line's output is not held
@@ -53,9 +62,10 @@ public:
     // batch to `take` as soon as it is made, while `take` returns true: for
     // output that must follow the input line by line.
     template <typename Take>
-    void ReportLineByLine(char *begin, char *end, Take take) {
-        for (char *line = begin; line < end;) {
-            line = ReportLine(reporter_, line, end, batches_[0]);
+    void ReportLineByLine(char *begin, char *end, std::uint64_t first_line, Take take) {
+        std::uint64_t number = first_line;
+        for (char *line = begin; line < end; ++number) {
+            line = ReportLine(reporter_, max_line_, number, line, end, batches_[0]);
             if (!take(batches_[0])) {
                 return;
             }
@@ -64,6 +74,7 @@ public:
 
 private:
     const StringReporter &reporter_;
+    std::size_t max_line_;
     std::vector<Batch> batches_;
 };
 
