@@ -888,6 +888,27 @@ CIEXYZ:0/0.75/0${too_long} 4 has 15 ${more} (14): not parsed\n")
     expect("past a chunk: the lines too long" "${err}"
         "ombel-parse: ${kept_2}: line-too-long: line 2 has 10000001 ${more} ${cut}
 ombel-parse: ${kept_4}: line-too-long: line 4 has 10000001 ${more} ${cut}\n")
+    # Among lines enough for a chunk to be split among threads, each line
+    # too long named by its own number, in each part, and in input order.
+    string(REPEAT "CIEXYZ:0/0.5/0\n" 999 parsed)
+    string(REPEAT "${parsed}CIEXYZ:0/0.5/0 too long\n" 20 input)
+    set(expected "")
+    foreach(number RANGE 1000 20000 1000)
+        string(APPEND expected "ombel-parse: CIEXYZ:0/0.5/0 too long: line-too-long: line ${number} has 23 ${more} "
+            "(14): not parsed\n")
+    endforeach()
+    foreach(threads IN ITEMS 1 4)
+        run_tool(INPUT "${input}" ARGS --canonical --threads=${threads} --max-line-length=14)
+        expect("threads ${threads}: the lines too long" "${err}" "${expected}")
+    endforeach()
+    # On a terminal, where each line goes out as soon as it is made.
+    file(WRITE ${WORK_DIR}/long-lines-terminal.in "CIEXYZ:0/0.5/0\nCIEXYZ:0/0.5/0 too long\n\
+CIEXYZ:0/0.5/0\nCIEXYZ:0/0.5/0 too long\n")
+    run_on_terminal(--max-line-length=14 < ${WORK_DIR}/long-lines-terminal.in)
+    if(SCRIPT)
+        expect_match("on a terminal: the lines too long" "${out}"
+            "line-too-long: line 2 has 23 [^\n]*\n[^\n]*\n[^\n]*line-too-long: line 4 has 23 ")
+    endif()
     run_tool(ARGS --max-line-length=-1)
     expect("a limit is a number of bytes" "${status}" "2")
     expect_match("a limit is a number of bytes" "${err}" "--max-line-length takes a number of bytes from 1 to")
