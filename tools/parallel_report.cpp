@@ -48,8 +48,8 @@ char *ReportLine(const StringReporter &reporter, std::size_t max_line, std::uint
 
 namespace {
 
-void ReportLines(const StringReporter &reporter, std::size_t max_line, std::uint64_t first_line, char *begin,
-                 char *end, Batch &batch) {
+void ReportLines(const StringReporter &reporter, std::size_t max_line, std::uint64_t first_line, char *begin, char *end,
+                 Batch &batch) {
     std::uint64_t number = first_line;
     for (char *line = begin; line < end; ++number) {
         line = ReportLine(reporter, max_line, number, line, end, batch);
