@@ -2,21 +2,16 @@
 # SPDX-License-Identifier: MIT
 """Turns ombel_bench's JSON output (run with --benchmark_repetitions and
 --benchmark_format=json) into the Markdown tables of docs/performance.md:
-medians, the module's time over fast_float's and over the limit's, its
-speed-ups over each baseline, allocations per parse."""
-import json
+medians, the module's time over fast_float's and over the fused reader's,
+its speed-ups over each baseline, allocations per parse."""
 import sys
 
-
-def medians(path):
-    with open(path) as f:
-        runs = json.load(f)["benchmarks"]
-    return {r["run_name"]: r for r in runs if r.get("aggregate_name") == "median"}
+from bench_medians import read_medians
 
 
 def main():
-    runs = medians(sys.argv[1])
-    print("| case | parse (ns) | fast_float (ns) | parse / fast_float | parse / limit | sscanf (ns) | strtod (ns) "
+    runs = read_medians(sys.argv[1])
+    print("| case | parse (ns) | fast_float (ns) | parse / fast_float | parse / fused reader | sscanf (ns) | strtod (ns) "
           "| from_chars (ns) | vs sscanf | vs strtod | vs from_chars | allocations |")
     print("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|")
     for name, run in runs.items():
@@ -35,7 +30,7 @@ def main():
             return f"{1 / run[counter]:.2f}" if counter in run else ""
 
         print(f"| {case} | {run['real_time']:.1f} | {time_of('fast_float')} | {inverse('speedup_vs_fast_float')} "
-              f"| {inverse('speedup_vs_limit')} "
+              f"| {inverse('speedup_vs_fused_reader')} "
               f"| {time_of('sscanf')} | {time_of('strtod')} "
               f"| {time_of('from_chars')} | {ratio('speedup_vs_sscanf')} | {ratio('speedup_vs_strtod')} "
               f"| {ratio('speedup_vs_from_chars')} | {run.get('allocs_per_parse', 0):.0f} |")

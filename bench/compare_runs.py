@@ -3,15 +3,14 @@
 """Compares the parse cases of two ombel_bench JSON runs (each made with
 --benchmark_repetitions and --benchmark_format=json), medians side by side:
 python3 bench/compare_runs.py before.json after.json"""
-import json
 import sys
+
+from bench_medians import read_medians
 
 
 def parse_medians(path):
-    with open(path) as f:
-        runs = json.load(f)["benchmarks"]
-    return {r["run_name"][len("parse/"):]: r["real_time"] for r in runs
-            if r.get("aggregate_name") == "median" and r["run_name"].startswith("parse/")}
+    return {name[len("parse/"):]: run["real_time"] for name, run in read_medians(path).items()
+            if name.startswith("parse/")}
 
 
 def main():

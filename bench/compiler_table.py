@@ -4,7 +4,7 @@
 builds with, in one table: this system's gcc and clang, and gcc 14 and
 clang 19 in the Debian 13 root that .ci/debian-13 makes (build/debian-13/root
 of the checkout; using it needs root). Each compiler builds the library,
-fast_float and the limit alike (Release, benchmarks on); the builds then run
+fast_float and the fused reader alike (Release, benchmarks on); the builds then run
 in turns, each run the medians of interleaved repetitions, and the table
 gives each ratio's range over the runs. For people and notes: timings, not
 a pass or fail.
@@ -23,18 +23,21 @@ import shutil
 import subprocess
 import sys
 
+from bench_medians import medians
+
 SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 # Where the tree is copied inside the root, apart from the CI job's /src.
 ROOT_FOLDER = "/build/ombel-compiler-table"
 # The goals: parse over three bare fast_float calls on each case, then the
-# parse over the limit on the typical string, and the parse's retry over the
-# limit's retry, the same strdup, exchange and free around the fused reader.
+# parse over the fused reader on the typical string, and the parse's retry
+# over the fused reader's, the same strdup, exchange and free around it.
 # The length the binary's path, its locale folder and a padding add up to,
 # and how far each run moves it (see Build.bench).
 STACK_PLACEMENT = 512
 STACK_PLACEMENT_STEP = 24
 GOALS = [("typical", "typical"), ("17 digits", "17_digits"), ("de_DE", "comma_de_DE"), ("retry", "comma_retry")]
-CASES = "^(parse|fast_float|limit)/(typical|17_digits|comma_de_DE|comma_retry)$"
+# limit/: the fused reader's cases in the builds of earlier revisions.
+CASES = "^(parse|fast_float|fused_reader|limit)/(typical|17_digits|comma_de_DE|comma_retry)$"
 
 
 class Build:
@@ -89,15 +92,15 @@ class Build:
 
 
 def ratios(report):
-    """parse / fast_float for each goal's case, parse / limit and the retry
-    over the limit's retry, medians."""
-    medians = {r["run_name"]: r for r in report["benchmarks"] if r.get("aggregate_name") == "median"}
+    """parse / fast_float for each goal's case, parse / fused reader and the
+    retry over the fused reader's retry, medians."""
+    runs = medians(report)
 
     def over(case, baseline):
-        parse, other = medians.get(f"parse/{case}"), medians.get(f"{baseline}/{case}")
+        parse, other = runs.get(f"parse/{case}"), runs.get(f"{baseline}/{case}")
         return parse["real_time"] / other["real_time"] if parse and other else None
 
-    return [over(case, "fast_float") for _, case in GOALS] + [over("typical", "limit"), over("comma_retry", "limit")]
+    return [over(case, "fast_float") for _, case in GOALS] + [over("typical", "fused_reader"), over("comma_retry", "fused_reader")]
 
 
 def spread(values):
@@ -194,7 +197,7 @@ def main():
 
     print(f"Medians of {args.repetitions} interleaved repetitions, {args.runs} runs (lowest-highest):\n")
     print("| compiler | " + " | ".join(f"{goal} / fast_float x3" if goal == "typical" else goal
-                                       for goal, _ in GOALS) + " | parse / limit | retry / limit retry |")
+                                       for goal, _ in GOALS) + " | parse / fused reader | retry / fused reader retry |")
     print("|---|" + "---:|" * (len(GOALS) + 2))
     for label, runs in results.items():
         print(f"| {label} | " + " | ".join(spread(column) for column in zip(*runs)) + " |")

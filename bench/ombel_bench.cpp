@@ -12,14 +12,16 @@
 //                    the value part known: the best conversion a user could
 //                    pick (built with the fast_float header; on the
 //                    '.'-spelled numbers for the decimal-comma cases)
-//   limit/NAME       a minimal fused parse of the common form only
-//                    (limit_reader.h), the floor any complete parse
+//   fused_reader/NAME
+//                    a minimal fused parse of the common form only
+//                    (fused_reader.h), which any complete parse at best
 //                    approaches: on the typical strings, and with the
 //                    module's retry around it on the comma retry
 // and the reporter adds to the parse case the counters speedup_vs_sscanf,
-// speedup_vs_strtod, speedup_vs_from_chars, speedup_vs_fast_float and speedup_vs_limit
-// (baseline time over parse time: above 1 means the module is faster). allocs_per_parse and
-// live_allocs count heap allocations, in a pass outside the timed loop.
+// speedup_vs_strtod, speedup_vs_from_chars, speedup_vs_fast_float and
+// speedup_vs_fused_reader (baseline time over parse time: above 1 means the
+// module is faster). allocs_per_parse and live_allocs count heap
+// allocations, in a pass outside the timed loop.
 //
 // The de_DE.UTF-8 cases need LOCPATH to name the build's locale folder.
 
@@ -44,7 +46,7 @@
 #include <unistd.h>
 
 #include "XYZ_rules.h"
-#include "limit_reader.h"
+#include "fused_reader.h"
 #include "ombel.h"
 #include "scoped_locale.h"
 
@@ -151,9 +153,9 @@ void BenchParse(benchmark::State &state, const Case &c) {
     state.counters["live_allocs"] = static_cast<double>(allocations.load() - releases.load());
 }
 
-// The floor: the same string through the minimal fused parse, and for the
+// The fused reader: the same string through the minimal fused parse, and for the
 // retry the same retry around it.
-void BenchLimit(benchmark::State &state, const Case &c) {
+void BenchFusedReader(benchmark::State &state, const Case &c) {
     ScopedLocale locale(c.locale);
     if (!Enter(state, locale)) {
         return;
@@ -300,7 +302,7 @@ void RegisterAll() {
         }
 #endif
         if (c.name == "typical" || c.name == "comma_de_DE" || c.name == "comma_retry") {
-            benchmark::RegisterBenchmark(("limit/" + c.name).c_str(), BenchLimit, c);
+            benchmark::RegisterBenchmark(("fused_reader/" + c.name).c_str(), BenchFusedReader, c);
         }
         benchmark::RegisterBenchmark(("parse/" + c.name).c_str(), BenchParse, c);
     }
@@ -368,7 +370,7 @@ public:
                     continue;
                 }
                 const std::string key = run.benchmark_name().substr(sizeof "parse" - 1);
-                for (const char *baseline : {"sscanf", "strtod", "from_chars", "fast_float", "limit"}) {
+                for (const char *baseline : {"sscanf", "strtod", "from_chars", "fast_float", "fused_reader"}) {
                     const auto found = baseline_times.find(baseline + key + "|" + run.aggregate_name);
                     if (found != baseline_times.end()) {
                         run.counters[std::string("speedup_vs_") + baseline] = found->second / time;

@@ -56,9 +56,10 @@ install(FILES ${PROJECT_BINARY_DIR}/ombel.pc
     DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT dev)
 
 # Debian packages: libombel1 (the shared library), libombel-dev (header,
-# static library, CMake and pkg-config files) and ombel-tools, each with its
-# copyright file and changelog; stripped, with the debug symbols in -dbgsym
-# packages; libc's dependency computed by dpkg-shlibdeps.
+# static library, CMake and pkg-config files, the library's manual page)
+# and ombel-tools, each with its copyright file and changelog; stripped,
+# with the debug symbols in -dbgsym packages; libc's dependency computed by
+# dpkg-shlibdeps.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ombel)
 set(CPACK_PACKAGE_VENDOR "The Ombel authors")
@@ -100,7 +101,8 @@ Ombel color records and tests records for validity. Plain C interface,
 safe to call from many threads, each under its own locale.")
 set(CPACK_COMPONENT_DEV_DESCRIPTION "CIE XYZ color space of the Ombel framework - development files
 The C header <ombel/ombel.h>, the shared-library link, the static library,
-and the CMake and pkg-config files for building against libombel.")
+the CMake and pkg-config files for building against libombel, and the
+library's manual page.")
 set(CPACK_COMPONENT_TOOLS_DESCRIPTION "CIE XYZ color space of the Ombel framework - ombel-parse
 ombel-parse checks CIE XYZ color strings and shows what the Ombel module
 makes of each, as text or JSON.")

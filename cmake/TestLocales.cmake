@@ -4,6 +4,18 @@
 # through LOCPATH, so neither root nor the system's locale set is needed.
 # Sets OMBEL_TEST_LOCPATH and the target ombel_test_locales.
 find_program(OMBEL_LOCALEDEF localedef REQUIRED)
+# The sources localedef compiles, Debian's `locales`, where it looks for
+# them. A build without tests does without them, leaving out the benchmarks.
+if(DEFINED ENV{I18NPATH})
+    set(locale_sources $ENV{I18NPATH}/locales)
+else()
+    set(locale_sources /usr/share/i18n/locales)
+endif()
+if(EXISTS ${locale_sources}/de_DE AND EXISTS ${locale_sources}/ps_AF)
+    set(OMBEL_HAVE_LOCALE_SOURCES ON)
+else()
+    set(OMBEL_HAVE_LOCALE_SOURCES OFF)
+endif()
 
 # Locale files are in the target's byte order.
 set(localedef_byte_order)

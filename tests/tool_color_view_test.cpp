@@ -3,6 +3,7 @@
 // values are published, and the spectral locus the plot draws.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cfloat>
@@ -355,7 +356,8 @@ TEST(Plot, MarkersThenDensity) {
     const std::string density = Written(plot);
     EXPECT_EQ(CountedColors(density), 2 * ombel::tool::kMostMarkers + 1);
     EXPECT_EQ(density.find("<circle class="), std::string::npos);
-    EXPECT_NE(density.find("<title>2 colors outside the plot</title>"), std::string::npos);
+    EXPECT_NE(density.find("<title>2 colors outside the plot, from x 0 to 0.01, y 0.09 to 0.1</title>"),
+              std::string::npos);
     EXPECT_LT(density.size(), markers.size() / 4);
 }
 
@@ -380,7 +382,7 @@ std::size_t Occurrences(const std::string &text, const std::string &part) {
 
 // Every cell holding one color: the squares' sizes come from the log of
 // the counts over the log of the largest, 0 over 0 but for a guard; and
-// each title says "1 color".
+// each title says "1 color" and where the cell lies.
 // A long string is cut alike in the summary on standard error and in its
 // marker's title: before a character across the cut, and after a stray byte
 // that continues nothing, which stands alone.
@@ -393,7 +395,7 @@ TEST(Plot, SummaryAndTitleCutAlike) {
     } cases[] = {
         {"\xc3\xa9", "", ""},
         {"\xe2\x82\xac", "", ""},
-        {"\x80\x80", "\\x80", "\xEF\xBF\xBD"},
+        {"\x80\x80", "\\x80", "\\x80"},
     };
     const std::string ellipsis = "\xE2\x80\xA6";
     for (const auto &c : cases) {
@@ -418,10 +420,15 @@ TEST(PlotDensity, OneColorACell) {
     for (const char *not_finite : {"nan", "NaN", "inf"}) {
         EXPECT_EQ(svg.find(not_finite), std::string::npos) << not_finite;
     }
-    EXPECT_EQ(Occurrences(svg, "<title>1 color</title>"), ombel::tool::kMostMarkers + 1);
+    EXPECT_EQ(Occurrences(svg, "<title>1 color in x "), ombel::tool::kMostMarkers + 1);
     // Each square fills its whole cell.
-    EXPECT_EQ(Occurrences(svg, "width=\"7\" height=\"7\" fill=\"#0a141e\" stroke=\"none\"><title>1 color<"),
+    EXPECT_EQ(Occurrences(svg, "width=\"7\" height=\"7\" fill=\"#0a141e\" stroke=\"none\"><title>1 color in "),
               ombel::tool::kMostMarkers + 1);
+    // The corners of the rows filled, and the first cell of the last one.
+    for (const char *title : {"x 0 to 0.01, y 0.89 to 0.9", "x 0.79 to 0.8, y 0.89 to 0.9",
+                              "x 0.79 to 0.8, y 0.4 to 0.41", "x 0 to 0.01, y 0.39 to 0.4"}) {
+        EXPECT_EQ(Occurrences(svg, std::string("<title>1 color in ") + title + "</title>"), 1u) << title;
+    }
     EXPECT_EQ(svg.find(">1 colors"), std::string::npos);
 }
 
@@ -434,9 +441,9 @@ TEST(PlotDensity, RingedWhenMostlyInvalid) {
         const char *title;
         bool ringed;
     } kCells[] = {
-        {1, 1, "2 colors, 1 invalid", false}, {1, 2, "3 colors, 2 invalid", true},
-        {2, 1, "3 colors, 1 invalid", false}, {0, 1, "1 color, 1 invalid", true},
-        {2, 2, "4 colors, 2 invalid", false}, {3, 0, "3 colors", false},
+        {1, 1, "2 colors, 1 invalid,", false}, {1, 2, "3 colors, 2 invalid,", true},
+        {2, 1, "3 colors, 1 invalid,", false}, {0, 1, "1 color, 1 invalid,", true},
+        {2, 2, "4 colors, 2 invalid,", false}, {3, 0, "3 colors", false},
     };
     for (const auto &cell : kCells) {
         ombel::tool::Plot plot;
@@ -445,7 +452,8 @@ TEST(PlotDensity, RingedWhenMostlyInvalid) {
             plot.Add({0.405, 0.055, {true, true, 200, 0, 0}, i >= cell.invalid, "in the cell"});
         }
         const std::string svg = Written(plot);
-        const std::size_t title = svg.find(std::string("<title>") + cell.title + "</title>");
+        const std::size_t title =
+            svg.find(std::string("<title>") + cell.title + " in x 0.4 to 0.41, y 0.05 to 0.06</title>");
         ASSERT_NE(title, std::string::npos) << cell.title;
         const std::string square = svg.substr(svg.rfind("<rect", title), title - svg.rfind("<rect", title));
         EXPECT_EQ(square.find("class=\"invalid\"") != std::string::npos, cell.ringed) << square;
@@ -515,8 +523,156 @@ TEST(PlotDensity, EdgeArrowsPointTheNearestEighth) {
         if (top || bottom) {
             EXPECT_EQ(tip_y, top ? kTopSide : kBottomSide) << x << ", " << y;
         }
-        EXPECT_NE(svg.find("<title>1 color outside the plot</title>"), std::string::npos);
+        EXPECT_NE(svg.find("<title>1 color outside the plot, from x "), std::string::npos);
     }
+}
+
+// Arrows that the frame puts in one place are drawn once, red when any of
+// their colors is invalid, their title counting the colors and the
+// invalid ones: beyond a corner, at any angle, and by it on either side.
+TEST(Plot, ArrowsAtOneSpotAreOne) {
+    struct Color {
+        double x;
+        double y;
+        bool valid;
+    };
+    const struct {
+        const char *name;
+        std::vector<Color> colors;
+        const char *arrow; // the one arrow's class and the end of its title
+        const char *title;
+    } kCases[] = {
+        {"one valid", {{-0.2, 1.2, true}}, "outside valid", "first: valid"},
+        {"one invalid", {{-0.2, 1.2, false}}, "outside invalid", "first: invalid"},
+        {"valid on invalid",
+         {{-0.2, 1.2, true}, {-0.2, 1.2, false}},
+         "outside invalid",
+         "first and 1 more: 1 of 2 invalid"},
+        {"beyond the corner, a few degrees apart",
+         {{-0.2, 1.2, false}, {-0.3, 1.1, true}, {-0.15, 1.1, true}, {-0.25, 1.05, true}},
+         "outside invalid",
+         "first and 3 more: 1 of 4 invalid"},
+        {"past the right side, a pixel apart, by the corner",
+         {{1.2, 0.001, true}, {1.2, 0.002, true}, {1.3, 0.003, true}, {1.5, -0.0001, true}},
+         "outside valid",
+         "first and 3 more: all valid"},
+        {"all invalid", {{0.4, -0.3, false}, {0.4, -0.3, false}}, "outside invalid", "first and 1 more: all invalid"},
+        {"in one slot of the right side, 3.5 pixels apart",
+         {{1.2, 0.45, true}, {1.3, 0.455, false}},
+         "outside invalid",
+         "first and 1 more: 1 of 2 invalid"},
+    };
+    for (const auto &c : kCases) {
+        ombel::tool::Plot plot;
+        std::string text = "first";
+        for (const Color &color : c.colors) {
+            plot.Add({color.x, color.y, {true, true, 10, 20, 30}, color.valid, text});
+            text = "later";
+        }
+        const std::string svg = Written(plot);
+        EXPECT_EQ(Occurrences(svg, "<polygon class=\"outside"), 1u) << c.name;
+        const std::size_t at = svg.find(std::string("<polygon class=\"") + c.arrow + "\"");
+        ASSERT_NE(at, std::string::npos) << c.name;
+        EXPECT_EQ(svg.find("<title>", at), svg.find(std::string("<title>") + c.title + "</title>", at)) << c.name;
+        EXPECT_EQ(CountedColors(svg), c.colors.size()) << c.name;
+        // The legend explains the one arrow drawn, and no other.
+        const bool red = std::string(c.arrow) == "outside invalid";
+        EXPECT_EQ(svg.find(">invalid, outside<") != std::string::npos, red) << c.name;
+        EXPECT_EQ(svg.find(">outside the plot, that way<") != std::string::npos, !red) << c.name;
+    }
+}
+
+// Arrows across a side lie a slot (their width) apart or more, and clear
+// of the corners, where the arrows of the colors beyond them lie: however
+// close their colors, none hides part of another.
+TEST(Plot, ArrowsASlotApart) {
+    ombel::tool::Plot plot;
+    for (int i = 0; i <= 400; ++i) {
+        const double along = i / 400.0;
+        const bool valid = i % 3 != 0;
+        plot.Add({1.1, along * 0.9, {true, true, 10, 20, 30}, valid, "right"});
+        plot.Add({-0.1, along * 0.9, {true, true, 10, 20, 30}, valid, "left"});
+        plot.Add({along * 0.8, 1.1, {true, true, 10, 20, 30}, valid, "top"});
+        plot.Add({along * 0.8, -0.1, {true, true, 10, 20, 30}, valid, "bottom"});
+    }
+    plot.Add({1.1, -0.3, {true, true, 10, 20, 30}, true, "beyond a corner"});
+    ASSERT_FALSE(plot.density());
+    const std::string svg = Written(plot);
+    // Tips by side: right, left, top, bottom, each along its side.
+    std::vector<double> tips[4];
+    std::size_t corners = 0;
+    for (std::size_t at = svg.find("<polygon class=\"outside"); at != std::string::npos;
+         at = svg.find("<polygon class=\"outside", at + 1)) {
+        double x = 0, y = 0, left_x = 0, left_y = 0, right_x = 0, right_y = 0;
+        ASSERT_EQ(std::sscanf(svg.c_str() + svg.find("points=\"", at) + 8, "%lf,%lf %lf,%lf %lf,%lf", &x, &y, &left_x,
+                              &left_y, &right_x, &right_y),
+                  6);
+        if (left_x == right_x) { // across the right or left side
+            tips[x > left_x ? 0 : 1].push_back(y);
+        } else if (left_y == right_y) { // across the top or bottom
+            tips[y < left_y ? 2 : 3].push_back(x);
+        } else {
+            ++corners;
+        }
+    }
+    EXPECT_EQ(corners, 1u);
+    // Every slot filled but those by the corners: 630 and 560 units of side.
+    const std::size_t slots[4] = {43, 43, 38, 38};
+    const double ends[4][2] = {{40, 670}, {40, 670}, {64, 624}, {64, 624}};
+    for (int side = 0; side < 4; ++side) {
+        std::vector<double> &along = tips[side];
+        EXPECT_EQ(along.size(), slots[side]) << side;
+        std::sort(along.begin(), along.end());
+        EXPECT_GE(along.front() - ends[side][0], 21) << side;
+        EXPECT_GE(ends[side][1] - along.back(), 21) << side;
+        for (std::size_t i = 1; i < along.size(); ++i) {
+            EXPECT_GE(along[i] - along[i - 1], 14) << side << " at " << along[i];
+        }
+    }
+    EXPECT_EQ(CountedColors(svg), 4 * 401 + 1u);
+}
+
+// The legend counts the lines the plot could not draw, by why, in either
+// view; with every line plotted it says nothing of them.
+TEST(Plot, LegendCountsTheLinesNotPlotted) {
+    const auto unread = [] {
+        ombel::tool::PlotPoint point{0, 0, {}, false, {}};
+        point.read = false;
+        return point;
+    };
+    const auto without = [](const char *why) {
+        ombel::tool::PlotPoint point{0, 0, {}, true, "CIEXYZ:0/0/0"};
+        point.no_chromaticity = why;
+        return point;
+    };
+    for (const bool density : {false, true}) {
+        ombel::tool::Plot plot;
+        plot.Add({0.3, 0.3, {true, true, 10, 20, 30}, true, "plotted"});
+        EXPECT_EQ(Written(plot).find("not plotted"), std::string::npos);
+        if (density) {
+            FillOneColorACell(plot);
+        }
+        for (int i = 0; i < 3; ++i) {
+            plot.Add(unread());
+        }
+        plot.Add(without("X + Y + Z is 0"));
+        plot.Add(without("a member is not finite"));
+        plot.Add(without("X + Y + Z is 0"));
+        plot.Add({std::nan(""), 0.3, {}, true, "no place"});
+        const std::string svg = Written(plot);
+        const std::size_t legend = svg.find("<g id=\"legend\"");
+        std::size_t at = legend;
+        for (const char *row : {">7 lines not plotted:<", ">3: invalid, its numbers not read<", ">2: X + Y + Z is 0<",
+                                ">1: a member is not finite<", ">1: x or y not finite<"}) {
+            const std::size_t found = svg.find(row, legend);
+            EXPECT_GT(found, at) << row << (density ? " in a density" : " among markers");
+            at = found;
+        }
+        EXPECT_EQ(plot.density(), density);
+    }
+    ombel::tool::Plot one;
+    one.Add(unread());
+    EXPECT_NE(Written(one).find(">1 line not plotted:<"), std::string::npos);
 }
 
 // The legend lies right of the plot area, over no color.

@@ -509,15 +509,18 @@ TEST(ToolWriters, XmlText) {
         {"CIEXYZ:0.25/0.5/0.75", "CIEXYZ:0.25/0.5/0.75"},
         {"<script>alert(1)</script>", "&lt;script&gt;alert(1)&lt;/script&gt;"},
         {"]]>&amp;", "]]&gt;&amp;amp;"},
-        {"\t\n\r", "&#9;&#10;&#13;"},
-        {"\x01\x1f", "\xEF\xBF\xBD\xEF\xBF\xBD"},                 // C0 controls are not XML
-        {"\x7f\xc2\x9b[31m\xc2\x9f", "&#x7F;&#x9B;[31m&#x9F;"},   // DEL and C1 kept, not raw
-        {"\xff\xc3", "\xEF\xBF\xBD\xEF\xBF\xBD"},                 // not UTF-8, cut short
-        {"\xc3\xa9\xf0\x9f\x8e\xa8", "\xc3\xa9\xf0\x9f\x8e\xa8"}, // two and four bytes
-        {"\xed\xa0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"}, // a surrogate is not UTF-8
-        {"\xed\xbf\xbf", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"}, // nor is the last one
-        {"\xed\x9f\xbf", "\xed\x9f\xbf"},                         // U+D7FF, the last before them, is XML
-        {"\xef\xbf\xbe", "\xEF\xBF\xBD"},                         // U+FFFE, UTF-8 but not XML
+        // Controls, bytes outside UTF-8 and the backslash as the text
+        // column writes them: a reference to a control shows as nothing.
+        {"\t\n\r", "\\t\\n\\r"},
+        {"\x01\x1f", "\\x01\\x1f"},                                    // C0
+        {"\x7f\xc2\x9b[31m\xc2\x85", "\\x7f\\xc2\\x9b[31m\\xc2\\x85"}, // DEL and C1
+        {"a\\x7f", "a\\\\x7f"},                                        // a backslash typed, not an escape
+        {"\xff\xc3", "\\xff\\xc3"},                                    // not UTF-8, cut short
+        {"\xc3\xa9\xf0\x9f\x8e\xa8", "\xc3\xa9\xf0\x9f\x8e\xa8"},      // two and four bytes
+        {"\xed\xa0\x80", "\\xed\\xa0\\x80"},                           // a surrogate is not UTF-8
+        {"\xed\xbf\xbf", "\\xed\\xbf\\xbf"},                           // nor is the last one
+        {"\xed\x9f\xbf", "\xed\x9f\xbf"},                              // U+D7FF, the last before them, is XML
+        {"\xef\xbf\xbe", "\xEF\xBF\xBD"},                              // U+FFFE, UTF-8 but not XML
     };
     for (const auto &[text, xml] : cases) {
         EXPECT_EQ(ombel::tool::XmlText(text, 100), xml) << text;

@@ -647,11 +647,13 @@ CIEXYZ:0.3/0.4/0.2\n${hostile}\nCIEXYZ:0.75/1/0.5\nCIEXYZ:0.750015/1.00002/0.500
     expect_no_match("no markup from the input" "${text}" "<script|]]>")
     fills(edge_fill ${edge})
     list(TRANSFORM edge_fill REPLACE "^[^=]*=" "")
-    # Inside each arrow, black whatever the color's fill; beside them, off
-    # the plot area, nothing.
-    look_at(${svg} "0.8,0,-5,-7=#000000" "0.8,0,5,-7=#ffffff" "0,0.9,6,9=#000000"
+    # Inside each arrow, black whatever the color's fill (the one to the
+    # right in its slot, the second from the corner); beside them, off the
+    # plot area, nothing.
+    look_at(${svg} "0.8,0,-5,-21=#000000" "0.8,0,5,-21=#ffffff" "0,0.9,6,9=#000000"
         "0,0.9,-5,5=#ffffff" "0.0001,0.45,3=${edge_fill}" "0.0001,0.45,-4=#ffffff")
-    string(FIND "${titles}" "\"CIEXYZ:0.5/0.3/0.05]]><script>alert(1)</script>&\\ufffd\\ufffd\\t\"\n" found)
+    # The control, the stray byte and the tab as the text column shows them.
+    string(FIND "${titles}" "\"CIEXYZ:0.5/0.3/0.05]]><script>alert(1)</script>&\\\\x01\\\\xff\\\\t\"\n" found)
     if(found EQUAL -1)
         message(FATAL_ERROR "the hostile string is not a title's text: ${titles}")
     endif()
@@ -697,7 +699,7 @@ CIEXYZ:0.3/0.4/0.2\n${hostile}\nCIEXYZ:0.75/1/0.5\nCIEXYZ:0.750015/1.00002/0.500
         set(${variable} ${CMAKE_MATCH_1} PARENT_SCOPE)
     endfunction()
     function(cell_sides variable count)
-        string(REGEX MATCHALL "width=\"[0-9.]+\"[^>]*><title>${count}</title>" sides "${svg_text}")
+        string(REGEX MATCHALL "width=\"[0-9.]+\"[^>]*><title>${count} in x [^<]*</title>" sides "${svg_text}")
         list(TRANSFORM sides REPLACE "width=\"([0-9.]+)\".*" "\\1")
         list(REMOVE_DUPLICATES sides)
         set(${variable} "${sides}" PARENT_SCOPE)
@@ -720,12 +722,92 @@ CIEXYZ:0.3/0.4/0.2\n${hostile}\nCIEXYZ:0.75/1/0.5\nCIEXYZ:0.750015/1.00002/0.500
 
     # Arrows of a density, beside cells of their own colors: black, or red
     # when most of theirs are invalid, with their rows in the legend.
-    run_tool(INPUT "${lines}CIEXYZ:0.78/0.2/0.02\nCIEXYZ:0.9/0.105/0\nCIEXYZ:0.78/0.22/0\nCIEXYZ:9/2/0\n" ARGS --plot ${svg})
+    # With them, a line that is no color and one without a chromaticity,
+    # which the legend counts.
+    run_tool(INPUT "${lines}CIEXYZ:0.78/0.2/0.02\nCIEXYZ:0.9/0.105/0\nCIEXYZ:0.78/0.22/0\nCIEXYZ:9/2/0\nno color\nCIEXYZ:nan/0/0\n"
+        ARGS --plot ${svg})
     expect_match("outside, said so" "${err}" "2 of 6404 plotted colors lie outside")
     file(READ ${svg} text)
+    expect_match("the lines not plotted, in the legend" "${text}"
+        ">2 lines not plotted:</text>.*>1: invalid, its numbers not read</text>.*>1: a member is not finite</text>")
     expect_match("a valid one outside, in the legend" "${text}" ">outside the plot, that way<")
     expect_match("an invalid one outside, in the legend" "${text}" ">mostly invalid, outside<")
     look_at(${svg} "0.8,0.105,-5=#000000" "0.8,0.185,-5=reddish")
+elseif(CASE STREQUAL "plot-golden")
+    # The whole SVG of each view for fixed colors, byte for byte: what the
+    # other cases leave free (the grid, the locus's control points, the
+    # wavelengths' ticks, the D65 label, the legend's symbols) moves no
+    # pixel unseen. A change meant to move them regenerates the files with
+    # the command below; then the diff is the change, to be looked at.
+    set(regenerate "OMBEL_REGENERATE_GOLDEN=1 ctest --test-dir <build> -R ombel-parse.plot-golden")
+    function(expect_golden view input)
+        set(golden ${SOURCE_DIR}/golden/plot_${view}.svg)
+        set(written ${WORK_DIR}/plot_${view}.svg)
+        run_tool(ARGS --plot - INPUT "${input}" OUTPUT_FILE ${written})
+        expect("${view}: exit status (${err})" "${status}" "1")
+        if("$ENV{OMBEL_REGENERATE_GOLDEN}" STREQUAL "1")
+            file(COPY_FILE ${written} ${golden})
+            message(STATUS "wrote ${golden}")
+            return()
+        endif()
+        execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${golden} ${written} RESULT_VARIABLE differs)
+        if(differs)
+            # The first line that differs, to start from.
+            foreach(file IN ITEMS golden written)
+                file(READ ${${file}} text)
+                string(REPLACE ";" "\\;" text "${text}")
+                string(REPLACE "\n" ";" ${file}_lines "${text}")
+            endforeach()
+            set(wanted "${golden_lines}")
+            set(got "${written_lines}")
+            list(LENGTH wanted wanted_lines)
+            list(LENGTH got got_lines)
+            set(line 0)
+            while(line LESS wanted_lines AND line LESS got_lines)
+                list(GET wanted ${line} wanted_line)
+                list(GET got ${line} got_line)
+                if(NOT wanted_line STREQUAL got_line)
+                    break()
+                endif()
+                math(EXPR line "${line} + 1")
+            endwhile()
+            math(EXPR shown "${line} + 1")
+            message(FATAL_ERROR "the ${view} view differs from ${golden} from line ${shown} "
+                "(${wanted_lines} lines wanted, ${got_lines} written to ${written}):\n"
+                "wanted: ${wanted_line}\nwritten: ${got_line}\n"
+                "If the change is meant, regenerate the files and look at the diff:\n  ${regenerate}")
+        endif()
+    endfunction()
+
+    # Markers: the sRGB primaries, an invalid color, one merged twice, D65;
+    # arrows right, up-left (a valid and an invalid one at one place) and
+    # down; a title with a control, DEL and a C1 control; two lines not
+    # plotted.
+    string(ASCII 1 control)
+    string(ASCII 127 delete)
+    string(ASCII 194 133 next_line)
+    string(CONCAT markers
+        "CIEXYZ:0.4124/0.2126/0.0193\nCIEXYZ:0.3576/0.7152/0.1192\nCIEXYZ:0.1805/0.0722/0.9505\n"
+        "CIEXYZ:0.25/1.5/0.75\nCIEXYZ:0.3/0.4/0.2\nCIEXYZ:0,3/0,4/0,2\nCIEXYZ:0.95047/1/1.08883\n"
+        "CIEXYZ:1/0.0001/0\nCIEXYZ:-0.2/1.2/0\nCIEXYZ:-0.3/0.9/0.1\nCIEXYZ:0.2/-0.1/0.3\n"
+        "CIEXYZ:0.5/0.3/0.05 <&>${control}${delete}${next_line}\nnot a color\nCIEXYZ:0/0/0\n")
+    expect_golden(markers "${markers}")
+
+    # A density: 64 by 64 colors a pixel and a bit apart, from x and y
+    # 0.2003 (clear of the cells' and pixels' edges, so that no rounding
+    # moves one), over some 80 cells; 20 invalid ones in one cell, an
+    # arrow, and two lines not plotted.
+    set(density)
+    foreach(i RANGE 63)
+        math(EXPR x "2003 + 16 * ${i}")
+        foreach(j RANGE 63)
+            math(EXPR y "2003 + 16 * ${j}")
+            math(EXPR z "10000 - ${x} - ${y}")
+            string(APPEND density "CIEXYZ:0.${x}/0.${y}/0.${z}\n")
+        endforeach()
+    endforeach()
+    string(REPEAT "CIEXYZ:0.25/1.5/0.75\n" 20 invalid)
+    expect_golden(density "${density}${invalid}CIEXYZ:9/2/0\nnot a color\nCIEXYZ:nan/0/0\n")
 elseif(CASE STREQUAL "streaming")
     # The answer to the first line comes while the writer still holds the
     # second one back.

@@ -408,9 +408,18 @@ std::string XmlText(std::string_view text, std::size_t most) {
     while (s < stop) {
         unsigned code = 0;
         const std::size_t length = Utf8Sequence(s, end, &code);
-        if (length == 0 || !AllowedInXml(code)) {
+        if (length == 0 || code < 0x20 || (code >= 0x7F && code <= 0x9F) || code == '\\') {
+            // A byte outside UTF-8, a control character (C0, DEL, C1) and
+            // the escape's own backslash, as the text column shows them: a
+            // reference to a control would show as nothing.
+            const std::size_t bytes = length == 0 ? 1 : length;
+            xml += EscapedText(std::string_view(reinterpret_cast<const char *>(s), bytes));
+            s += bytes;
+            continue;
+        }
+        if (!AllowedInXml(code)) {
             xml += kReplacement;
-            s += length == 0 ? 1 : length;
+            s += length;
             continue;
         }
         switch (code) {
@@ -423,27 +432,12 @@ std::string XmlText(std::string_view text, std::size_t most) {
             case '>':
                 xml += "&gt;";
                 break;
-            case '\t':
-                xml += "&#9;";
-                break;
-            case '\n':
-                xml += "&#10;";
-                break;
-            case '\r':
-                xml += "&#13;";
-                break;
             default:
                 if (IsHidden(code)) {
                     // Visible text: a reference to it would be obeyed.
                     char name[24]; // room for the longest code point, U+10FFFF
                     std::snprintf(name, sizeof name, "&lt;U+%04X&gt;", code);
                     xml += name;
-                } else if (code >= 0x7F && code <= 0x9F) {
-                    // DEL and the C1 controls as references: the title keeps
-                    // them, and a terminal showing the SVG sees text.
-                    char reference[8];
-                    std::snprintf(reference, sizeof reference, "&#x%02X;", code);
-                    xml += reference;
                 } else {
                     xml.append(reinterpret_cast<const char *>(s), length);
                 }

@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "color_text.h"
@@ -87,6 +88,12 @@ private:
     bool ok_ = true;
 };
 
+// The tenths on the x axis, 0 to 8: counted in whole numbers, since a
+// tenth computed in x87's wider registers is not the double it is
+// compared with.
+constexpr int kXTenths = 8;
+static_assert(kXTenths == kPlotXMax * 10);
+
 void DrawFrame(Svg &svg) {
     svg.Line("<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>");
     svg.Line("<text x=\"" + Coordinate(PageX(kPlotXMax / 2)) +
@@ -94,7 +101,7 @@ void DrawFrame(Svg &svg) {
     svg.Line("<g stroke=\"#e0e0e0\" stroke-width=\"1\">");
     for (int tick = 1; tick < 9; ++tick) {
         const double value = tick / 10.0;
-        if (value < kPlotXMax) {
+        if (tick < kXTenths) {
             svg.Line("<line x1=\"" + Coordinate(PageX(value)) + "\" y1=\"" + Coordinate(PageY(0)) + "\" x2=\"" +
                      Coordinate(PageX(value)) + "\" y2=\"" + Coordinate(PageY(kPlotYMax)) + "\"/>");
         }
@@ -110,7 +117,7 @@ void DrawFrame(Svg &svg) {
     for (int tick = 0; tick < 10; ++tick) {
         const double value = tick / 10.0;
         const std::string label = tick == 0 ? "0" : "0." + std::to_string(tick);
-        if (value <= kPlotXMax) {
+        if (tick <= kXTenths) {
             svg.Line("<line x1=\"" + Coordinate(PageX(value)) + "\" y1=\"" + Coordinate(PageY(0)) + "\" x2=\"" +
                      Coordinate(PageX(value)) + "\" y2=\"" + Coordinate(PageY(0) + 6) + "\" stroke=\"#000000\"/>");
             svg.Line("<text x=\"" + Coordinate(PageX(value)) + "\" y=\"" + Coordinate(PageY(0) + 20) +
@@ -401,20 +408,37 @@ bool Plot::density() const { return points_->density; }
 
 namespace {
 
+// What an arrow's title says of its colors' verdicts: the worst, and of
+// how many.
+std::string ArrowVerdicts(const Marker &marker) {
+    if (marker.invalid == 0) {
+        return marker.count == 1 ? "valid" : "all valid";
+    }
+    if (marker.invalid == marker.count) {
+        return marker.count == 1 ? "invalid" : "all invalid";
+    }
+    return std::to_string(marker.invalid) + " of " + std::to_string(marker.count) + " invalid";
+}
+
 // Valid colors are circles ringed in black; invalid ones, diamonds ringed
-// in red; either outside the ranges, an arrow on the frame. A title names
-// the color string, or the first of those merged.
+// in red; either outside the ranges, an arrow on the frame, red when any
+// of its colors is invalid. A title names the color string, or the first
+// of those merged, and for an arrow the verdicts.
 void DrawMarker(Svg &svg, const Marker &marker) {
     const Spot &spot = marker.spot;
     const double x = spot.page_x;
     const double y = spot.page_y;
-    const std::string verdict = spot.valid ? "valid" : "invalid";
     std::string element;
     std::string tag;
+    std::string verdicts;
     if (spot.direction >= 0) {
         tag = "polygon";
-        element = "<polygon class=\"outside " + verdict + "\" points=\"" + ArrowPoints(x, y, spot.direction) + "\"" +
-                  ArrowPaint(spot.valid);
+        element = std::string("<polygon class=\"outside ") + (marker.AnyInvalid() ? "invalid" : "valid") +
+                  "\" points=\"" + ArrowPoints(x, y, spot.direction) + "\"" + ArrowPaint(!marker.AnyInvalid());
+        if (marker.count > 1) {
+            element += " data-invalid=\"" + std::to_string(marker.invalid) + "\"";
+        }
+        verdicts = ": " + ArrowVerdicts(marker);
     } else if (spot.valid) {
         tag = "circle";
         element = "<circle class=\"valid\" cx=\"" + Coordinate(x) + "\" cy=\"" + Coordinate(y) + "\" r=\"" +
@@ -429,15 +453,33 @@ void DrawMarker(Svg &svg, const Marker &marker) {
         element += " data-count=\"" + std::to_string(marker.count) + "\"";
         title += " and " + std::to_string(marker.count - 1) + " more";
     }
-    svg.Line(element + "><title>" + title + "</title></" + tag + ">");
+    svg.Line(element + "><title>" + title + verdicts + "</title></" + tag + ">");
 }
 
-std::string CellTitle(const Cell &cell, const char *where) {
-    std::string title = Colors(cell.count) + where;
-    if (cell.invalid != 0) {
-        title += ", " + std::to_string(cell.invalid) + " invalid";
+// A multiple of 0.01 as the axes write it: 0, 0.05, 0.1, 0.8.
+std::string Hundredths(int hundredths) {
+    std::string text = std::to_string(hundredths / 100);
+    const int fraction = hundredths % 100;
+    if (fraction != 0) {
+        text += '.';
+        text += static_cast<char>('0' + fraction / 10);
+        if (fraction % 10 != 0) {
+            text += static_cast<char>('0' + fraction % 10);
+        }
     }
-    return title;
+    return text;
+}
+
+// What a cell holds, then where it lies: its x and y ranges (for an arrow,
+// of the cell where its colors meet the frame).
+std::string CellTitle(const Cell &cell, int column, int row, const char *where) {
+    std::string title = Colors(cell.count);
+    if (cell.invalid != 0) {
+        title += ", " + std::to_string(cell.invalid) + " invalid,";
+    }
+    const int bottom = kCellRows - 1 - row;
+    return title + where + "x " + Hundredths(column) + " to " + Hundredths(column + 1) + ", y " + Hundredths(bottom) +
+           " to " + Hundredths(bottom + 1);
 }
 
 const char *CellClass(const Cell &cell) { return cell.MostlyInvalid() ? " class=\"invalid\"" : ""; }
@@ -468,7 +510,7 @@ void DrawDensity(Svg &svg, const std::vector<Cell> &cells, const std::map<EdgeCe
             svg.Line("<rect" + std::string(CellClass(cell)) + " x=\"" + Coordinate(x) + "\" y=\"" + Coordinate(y) +
                      "\" width=\"" + Coordinate(side) + "\" height=\"" + Coordinate(side) + "\" fill=\"" +
                      Fill(cell.Fill()) + (cell.MostlyInvalid() ? "\"" : "\" stroke=\"none\"") + "><title>" +
-                     CellTitle(cell, "") + "</title></rect>");
+                     CellTitle(cell, column, row, " in ") + "</title></rect>");
         }
     }
     for (const auto &[edge, cell] : edge_cells) {
@@ -488,7 +530,8 @@ void DrawDensity(Svg &svg, const std::vector<Cell> &cells, const std::map<EdgeCe
         }
         svg.Line("<polygon class=\"outside" + std::string(cell.MostlyInvalid() ? " invalid" : "") + "\" points=\"" +
                  ArrowPoints(x, y, 45.0 * eighths, kDensityArrowSize) + "\"" + ArrowPaint(!cell.MostlyInvalid()) +
-                 "><title>" + CellTitle(cell, " outside the plot") + "</title></polygon>");
+                 "><title>" + CellTitle(cell, edge.column, edge.row, " outside the plot, from ") +
+                 "</title></polygon>");
     }
     svg.Line("</g>");
 }
@@ -500,12 +543,50 @@ struct Marks {
     bool invalid_cell = false;    // a cell ringed in red
 };
 
-Marks MarksDrawn(const PlotPoints &state) {
-    Marks marks;
-    for (const Marker &marker : state.markers) {
-        if (marker.spot.direction >= 0) {
-            (marker.spot.valid ? marks.valid_outside : marks.invalid_outside) = true;
+// Arrows across a side lie in slots of their width along it, so that two
+// never overlap in part; the first and last slots of a side are left to
+// the arrows of the colors beyond its corners, which point between the
+// sides.
+constexpr int kArrowSlot = 2 * static_cast<int>(kArrowHalfWidth);
+static_assert(static_cast<int>(kPlotWidth) % kArrowSlot == 0 && static_cast<int>(kPlotHeight) % kArrowSlot == 0);
+
+// The middle of the slot that holds `at` along a side from `start`.
+int SlotMiddle(int at, int start, double side) {
+    const int last = static_cast<int>(side) / kArrowSlot - 2;
+    return start + std::clamp((at - start) / kArrowSlot, 1, last) * kArrowSlot + kArrowSlot / 2;
+}
+
+// The markers' arrows as drawn: in their slots, and those in one slot that
+// point one way are one arrow, which counts them all, in the order of their
+// first color.
+std::vector<Marker> ArrowsDrawn(const std::vector<Marker> &markers) {
+    std::vector<Marker> arrows;
+    std::map<std::tuple<int, int, int>, std::size_t> index;
+    for (Marker marker : markers) {
+        Spot &spot = marker.spot;
+        if (spot.direction < 0) {
+            continue;
         }
+        if (spot.direction == 0 || spot.direction == 180) {
+            spot.page_y = SlotMiddle(spot.page_y, static_cast<int>(kTop), kPlotHeight);
+        } else if (spot.direction == 90 || spot.direction == 270) {
+            spot.page_x = SlotMiddle(spot.page_x, static_cast<int>(kLeft), kPlotWidth);
+        }
+        const auto [at, added] = index.emplace(std::tuple{spot.page_x, spot.page_y, spot.direction}, arrows.size());
+        if (added) {
+            arrows.push_back(marker);
+        } else {
+            arrows[at->second].count += marker.count;
+            arrows[at->second].invalid += marker.invalid;
+        }
+    }
+    return arrows;
+}
+
+Marks MarksDrawn(const PlotPoints &state, const std::vector<Marker> &arrows) {
+    Marks marks;
+    for (const Marker &arrow : arrows) {
+        (arrow.AnyInvalid() ? marks.invalid_outside : marks.valid_outside) = true;
     }
     for (const auto &[edge, cell] : state.edge_cells) {
         (cell.MostlyInvalid() ? marks.invalid_outside : marks.valid_outside) = true;
@@ -530,8 +611,22 @@ void AppendDensityKey(std::vector<LegendRow> &rows, std::size_t most) {
     rows.push_back({square(most), Colors(most) + (most == 1 ? " in a 0.01 cell, the most" : ", the most")});
 }
 
-std::vector<LegendRow> Legend(const PlotPoints &state) {
-    const Marks marks = MarksDrawn(state);
+// The lines that are not on the plot, and why, so that the picture does not
+// pass for all of the input.
+void AppendUnplottedRows(std::vector<LegendRow> &rows, const PlotPoints &state) {
+    const std::size_t lines = state.UnplottedLines();
+    if (lines == 0) {
+        return;
+    }
+    const auto no_symbol = [](double, double) { return std::string(); };
+    rows.push_back({no_symbol, std::to_string(lines) + (lines == 1 ? " line" : " lines") + " not plotted:"});
+    for (const Unplotted &reason : state.unplotted) {
+        rows.push_back({no_symbol, std::to_string(reason.count) + ": " + reason.why});
+    }
+}
+
+std::vector<LegendRow> Legend(const PlotPoints &state, const std::vector<Marker> &arrows) {
+    const Marks marks = MarksDrawn(state, arrows);
     std::vector<LegendRow> rows;
     if (!state.density) {
         rows.push_back({[](double x, double y) {
@@ -561,6 +656,7 @@ std::vector<LegendRow> Legend(const PlotPoints &state) {
     if (marks.invalid_outside) {
         rows.push_back(OutsideRow(false, state.density ? "mostly invalid, outside" : "invalid, outside"));
     }
+    AppendUnplottedRows(rows, state);
     AppendReferenceRows(rows);
     return rows;
 }
@@ -569,7 +665,8 @@ std::vector<LegendRow> Legend(const PlotPoints &state) {
 
 bool Plot::Write(std::FILE *out) const {
     const PlotPoints &state = *points_;
-    const std::vector<LegendRow> rows = Legend(state);
+    const std::vector<Marker> arrows = ArrowsDrawn(state.markers);
+    const std::vector<LegendRow> rows = Legend(state, arrows);
     const double page_width = kLeft + kPlotWidth + kRightMargin + LegendWidth(rows) + kRightMargin;
     Svg svg(out);
     svg.Line("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
@@ -585,12 +682,13 @@ bool Plot::Write(std::FILE *out) const {
     if (!state.density) {
         // The arrows last, so that no marker by the frame hides one.
         svg.Line("<g id=\"colors\">");
-        for (const bool arrows : {false, true}) {
-            for (const Marker &marker : state.markers) {
-                if ((marker.spot.direction >= 0) == arrows) {
-                    DrawMarker(svg, marker);
-                }
+        for (const Marker &marker : state.markers) {
+            if (marker.spot.direction < 0) {
+                DrawMarker(svg, marker);
             }
+        }
+        for (const Marker &arrow : arrows) {
+            DrawMarker(svg, arrow);
         }
         svg.Line("</g>");
     } else {

@@ -5,7 +5,8 @@
 // that fall on the same spot (the same pixel at 1:1) with the same fill and
 // verdict share one marker; past kMostMarkers markers, every color goes
 // into square cells of 0.01 by 0.01, drawn as a density. A color outside
-// the plotted ranges is drawn on the frame's edge, as an arrow its way.
+// the plotted ranges is drawn on the frame's edge, as an arrow its way; of
+// the markers, the arrows in one slot along the frame share one.
 #ifndef OMBEL_TOOLS_PLOT_H
 #define OMBEL_TOOLS_PLOT_H
 

@@ -25,6 +25,9 @@ struct PlotPoint {
     // Why the color has no chromaticity ("X + Y + Z is 0"), x and y then
     // unused; null when it has one.
     const char *no_chromaticity = nullptr;
+    // false for a line whose three numbers were not read: the plot counts
+    // it among those it could not draw, and reads nothing else of it.
+    bool read = true;
 };
 
 // The plotted ranges: x from 0 to kPlotXMax, y from 0 to kPlotYMax.

@@ -21,13 +21,13 @@ int CellRow(double y) {
 
 } // namespace
 
-void PlotPoints::AddToCells(const Spot &spot, double x, double y, std::size_t count) {
+void PlotPoints::AddToCells(const Spot &spot, double x, double y, std::size_t count, std::size_t invalid) {
     const int column = CellColumn(std::clamp(x, 0.0, kPlotXMax));
     const int row = CellRow(std::clamp(y, 0.0, kPlotYMax));
     if (spot.direction < 0) {
-        cells[CellIndex(row, column)].Add(spot.fill, spot.valid, count);
+        cells[CellIndex(row, column)].Add(spot.fill, count, invalid);
     } else {
-        edge_cells[{column, row, (spot.direction + 22) / 45 % 8}].Add(spot.fill, spot.valid, count);
+        edge_cells[{column, row, spot.direction / 45}].Add(spot.fill, count, invalid);
     }
 }
 
@@ -35,22 +35,47 @@ void PlotPoints::SwitchToDensity() {
     density = true;
     cells.resize(static_cast<std::size_t>(kCellColumns) * kCellRows);
     for (const Marker &marker : markers) {
-        AddToCells(marker.spot, marker.x, marker.y, marker.count);
+        AddToCells(marker.spot, marker.x, marker.y, marker.count, marker.invalid);
     }
     markers = {};
     marker_index = {};
 }
 
+void PlotPoints::CountUnplotted(const char *why) {
+    // A handful of reasons, each a constant of its own.
+    for (Unplotted &reason : unplotted) {
+        if (reason.why == why) {
+            ++reason.count;
+            return;
+        }
+    }
+    unplotted.push_back({why, 1});
+}
+
+std::size_t PlotPoints::UnplottedLines() const {
+    std::size_t lines = 0;
+    for (const Unplotted &reason : unplotted) {
+        lines += reason.count;
+    }
+    return lines;
+}
+
 void PlotPoints::Add(const PlotPoint &point) {
+    if (!point.read) {
+        CountUnplotted(kNumbersNotRead);
+        return;
+    }
     if (point.no_chromaticity != nullptr) {
         if (without_chromaticity++ == 0) {
             first_without_chromaticity = point.text;
             why_without_chromaticity = point.no_chromaticity;
         }
+        CountUnplotted(point.no_chromaticity);
         return;
     }
     if (!std::isfinite(point.x) || !std::isfinite(point.y)) {
-        return; // no place on any plot
+        CountUnplotted(kNoPlace); // no place on any plot
+        return;
     }
     ++colors;
     const double x = std::clamp(point.x, 0.0, kPlotXMax);
@@ -59,26 +84,33 @@ void PlotPoints::Add(const PlotPoint &point) {
                  Packed(point.color), point.valid};
     if (x != point.x || y != point.y) {
         ++outside;
-        // Towards the color from where it meets the frame; up is positive.
+        // Towards the color from where it meets the frame, up positive, to
+        // the nearest eighth: only at a corner does it vary, and arrows
+        // there a degree apart would pile up past reading.
         const double degrees = std::atan2(point.y - y, point.x - x) / kRadiansPerDegree;
-        spot.direction = static_cast<int>(std::lround(degrees) + 360) % 360;
+        spot.direction = static_cast<int>((std::lround(degrees / 45) + 8) % 8) * 45;
+        spot.fill = 0;
+        spot.valid = true;
     }
+    const std::size_t invalid = point.valid ? 0 : 1;
     if (density) {
-        AddToCells(spot, point.x, point.y, 1);
+        AddToCells(spot, point.x, point.y, 1, invalid);
         return;
     }
     const auto found = marker_index.find(spot);
     if (found != marker_index.end()) {
-        ++markers[found->second].count;
+        Marker &marker = markers[found->second];
+        ++marker.count;
+        marker.invalid += invalid;
         return;
     }
     if (markers.size() == kMostMarkers) {
         SwitchToDensity();
-        AddToCells(spot, point.x, point.y, 1);
+        AddToCells(spot, point.x, point.y, 1, invalid);
         return;
     }
     marker_index.emplace(spot, markers.size());
-    markers.push_back({spot, point.x, point.y, 1, point.text});
+    markers.push_back({spot, point.x, point.y, 1, invalid, point.text});
 }
 
 } // namespace ombel::tool

@@ -35,9 +35,11 @@ constexpr int kCellColumns = 80;
 constexpr int kCellRows = 90;
 static_assert(kCellColumns * kCellSize == kPlotXMax && kCellRows * kCellSize == kPlotYMax);
 
-// A spot: a pixel of the picture (for a color outside the ranges, the tip
-// of its arrow on the frame, and its direction in whole degrees), the fill
-// and the verdict.
+// A spot: a pixel of the picture and, inside the ranges, the fill and the
+// verdict. For a color outside them, the tip of its arrow on the frame and
+// its direction to the nearest eighth of a turn, in degrees; an arrow is
+// black or red whatever its colors' fills, so those at one spot share it
+// (fill 0, valid), and the marker counts their verdicts.
 struct Spot {
     int page_x;
     int page_y;
@@ -56,7 +58,10 @@ struct Marker {
     double x; // the first color's chromaticity
     double y;
     std::size_t count;
-    std::string text; // the first color's string, cut as PlotPoint's is
+    std::size_t invalid; // of count; for a marker inside the ranges, 0 or count
+    std::string text;    // the first color's string, cut as PlotPoint's is
+
+    bool AnyInvalid() const { return invalid != 0; }
 };
 
 struct Cell {
@@ -66,9 +71,10 @@ struct Cell {
     std::uint64_t green = 0;
     std::uint64_t blue = 0;
 
-    void Add(std::uint32_t fill, bool valid, std::size_t colors) {
+    // `colors` of one fill, `invalid_colors` of them invalid.
+    void Add(std::uint32_t fill, std::size_t colors, std::size_t invalid_colors) {
         count += colors;
-        invalid += valid ? 0 : colors;
+        invalid += invalid_colors;
         red += (fill >> 16) * std::uint64_t{colors};
         green += ((fill >> 8) & 0xFF) * std::uint64_t{colors};
         blue += (fill & 0xFF) * std::uint64_t{colors};
@@ -106,6 +112,17 @@ struct SpotHash {
     }
 };
 
+// Why a line is not plotted, besides a chromaticity's own reasons.
+constexpr char kNumbersNotRead[] = "invalid, its numbers not read";
+constexpr char kNoPlace[] = "x or y not finite";
+
+// Lines the plot could not draw, by why: their numbers were not read, or
+// the colors have no chromaticity (one count for each reason given).
+struct Unplotted {
+    const char *why;
+    std::size_t count;
+};
+
 // The colors of a plot as they arrive, in input order.
 struct PlotPoints {
     void Add(const PlotPoint &point);
@@ -115,6 +132,8 @@ struct PlotPoints {
     std::size_t without_chromaticity = 0;
     std::string first_without_chromaticity; // the color string
     const char *why_without_chromaticity = nullptr;
+    std::vector<Unplotted> unplotted; // in the order each reason first came
+    std::size_t UnplottedLines() const;
     bool density = false;
     std::vector<Marker> markers; // in the order of their first color
     std::unordered_map<Spot, std::size_t, SpotHash> marker_index;
@@ -122,7 +141,8 @@ struct PlotPoints {
     std::map<EdgeCell, Cell> edge_cells;
 
 private:
-    void AddToCells(const Spot &spot, double x, double y, std::size_t count);
+    void AddToCells(const Spot &spot, double x, double y, std::size_t count, std::size_t invalid);
+    void CountUnplotted(const char *why);
     void SwitchToDensity();
 };
 

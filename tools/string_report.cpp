@@ -139,7 +139,7 @@ void StringReporter::AddParse(const Parse &parse, Batch &batch) const {
         batch.notes.Append(parse.diagnosis.message);
         batch.notes.Append('\n');
     }
-    if (options_.plot && parse.trace.all_read()) {
+    if (options_.plot) {
         AddToPlot(batch, parse);
     }
     batch.all_valid = batch.all_valid && parse.valid();
@@ -251,6 +251,12 @@ void StringReporter::PrintJson(Output &out, const Parse &parse) const {
 }
 
 void StringReporter::AddToPlot(Batch &batch, const Parse &parse) const {
+    if (!parse.trace.all_read()) {
+        // Counted among the lines the plot could not draw.
+        batch.points.push_back({0, 0, {}, false, {}});
+        batch.points.back().read = false;
+        return;
+    }
     batch.points.push_back({parse.chromaticity.x, parse.chromaticity.y, parse.srgb, parse.valid(),
                             std::string(parse.text.substr(0, kTitleMost + 3))});
     batch.points.back().no_chromaticity = parse.chromaticity.why_undefined;

@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # Checks the Debian packages that `cmake --workflow --preset package` made:
 # lintian finds no error and no warning in any of them; each holds what it
-# should; the symbols file lists exactly what the library exports; unpacked
+# should, the library's manual page under each of its three names
+# included; the symbols file lists exactly what the library exports; unpacked
 # into a scratch root the tool runs and C programs build against the dev
 # files, including the header under both spellings; the library's ABI
 # keeps its baseline's (check_abi.sh); built once more elsewhere, the
@@ -50,7 +51,9 @@ expect_files "$runtime" "$lib/libombel.so.1" "$lib/libombel.so.$version" \
     usr/share/doc/libombel1/copyright usr/share/doc/libombel1/changelog.gz
 expect_files "$dev" usr/include/ombel/ombel.h usr/include/ombel.h "$lib/libombel.so" "$lib/libombel.a" \
     "$lib/cmake/Ombel/OmbelConfig.cmake" "$lib/cmake/Ombel/OmbelConfigVersion.cmake" \
-    "$lib/cmake/Ombel/OmbelTargets.cmake" "$lib/pkgconfig/ombel.pc" usr/share/doc/libombel-dev/copyright
+    "$lib/cmake/Ombel/OmbelTargets.cmake" "$lib/pkgconfig/ombel.pc" usr/share/doc/libombel-dev/copyright \
+    usr/share/man/man3/OmbelCIEXYZColorSpace.3.gz usr/share/man/man3/_OmbelCIEXYZ_ValidSpec.3.gz \
+    usr/share/man/man3/_OmbelCIEXYZ_prefix.3.gz
 expect_files "$tools" usr/bin/ombel-parse usr/share/man/man1/ombel-parse.1.gz usr/share/doc/ombel-tools/copyright
 [ "$(dpkg-deb -f "$dev" Depends)" = "libombel1 (= $version)" ] || fail "libombel-dev's Depends is wrong"
 dpkg-deb -f "$tools" Depends | grep -q 'libc6 (>= ' || fail "ombel-tools has no computed libc6 dependency"
@@ -69,6 +72,17 @@ exported=$(nm -D --defined-only "$root/$lib/libombel.so.1" | awk '{print $3}' | 
 "$here/check_abi.sh" "$build"
 
 LD_LIBRARY_PATH=$root/$lib "$root/usr/bin/ombel-parse" CIEXYZ:0.25/0.5/0.75
+
+# The library's page names all three names, each of which finds it: the
+# other two are links to it in the package.
+man3=$root/usr/share/man/man3
+for name in _OmbelCIEXYZ_ValidSpec _OmbelCIEXYZ_prefix; do
+    [ "$(readlink "$man3/$name.3.gz")" = OmbelCIEXYZColorSpace.3.gz ] || fail "$name.3.gz is not a link to the page"
+done
+whatis_line=$(gzip -dc "$man3/OmbelCIEXYZColorSpace.3.gz" | sed -n '/^\.SH NAME/{n;p;q}')
+for name in OmbelCIEXYZColorSpace _OmbelCIEXYZ_ValidSpec _OmbelCIEXYZ_prefix; do
+    grep -qw -- "$name" <<<"$whatis_line" || fail "the library's page does not name $name in its NAME line"
+done
 
 # The packaged .pc file names the system prefix plainly, so pkg-config gives
 # no -I and no -L for the system folders.
@@ -108,7 +122,9 @@ PROGRAM
     "$root/installed_consumer"
     ombel-parse CIEXYZ:0.25/0.5/0.75 >/dev/null
     if command -v man >/dev/null; then
-        man -w ombel-parse >/dev/null || fail "man does not find ombel-parse"
+        for page in ombel-parse OmbelCIEXYZColorSpace _OmbelCIEXYZ_ValidSpec _OmbelCIEXYZ_prefix; do
+            man -w "$page" >/dev/null || fail "man does not find $page"
+        done
     fi
     echo "installed with dpkg: a program builds with no flags and runs"
 fi

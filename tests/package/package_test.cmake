@@ -3,9 +3,10 @@
 #   MODE=headers  the public header alone compiles as C99, C11, C17, C++11,
 #                 C++14, C++17 and C++20 with gcc and clang, warnings as errors
 #   MODE=install  the project installs, static and shared, into temporary
-#                 prefixes; the shared library exports exactly the three names
-#                 of the contract; C11 and C++17 consumers, each including
-#                 the header as <ombel/ombel.h> and as <ombel.h>, build
+#                 prefixes, the manual pages included; the shared
+#                 library exports exactly the three names of the contract;
+#                 C11 and C++17 consumers, each including the header as
+#                 <ombel/ombel.h> and as <ombel.h>, build
 #                 against each prefix through find_package and pkg-config,
 #                 and against the source tree through add_subdirectory, and
 #                 run; the package versions are the header's
@@ -71,7 +72,9 @@ foreach(kind IN ITEMS static shared)
     endif()
     get_filename_component(pc_dir ${pc_file} DIRECTORY)
     get_filename_component(libdir ${pc_dir} DIRECTORY)
-    foreach(file IN ITEMS include/ombel/ombel.h bin/ombel-parse)
+    foreach(file IN ITEMS include/ombel/ombel.h bin/ombel-parse share/man/man1/ombel-parse.1.gz
+            share/man/man3/OmbelCIEXYZColorSpace.3.gz share/man/man3/_OmbelCIEXYZ_ValidSpec.3.gz
+            share/man/man3/_OmbelCIEXYZ_prefix.3.gz)
         if(NOT EXISTS ${prefix}/${file})
             message(FATAL_ERROR "${file} is not installed")
         endif()

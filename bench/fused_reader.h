@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-// limit_reader.h - the floor for the suite's parse cases: a minimal fused
-// parse of the common form only.
-#ifndef OMBEL_BENCH_LIMIT_READER_H
-#define OMBEL_BENCH_LIMIT_READER_H
+// fused_reader.h - the fused reader, what the suite's parse cases are held
+// to: a minimal fused parse of the common form only.
+#ifndef OMBEL_BENCH_FUSED_READER_H
+#define OMBEL_BENCH_FUSED_READER_H
 
 #include "ombel.h"
 
@@ -16,7 +16,7 @@ namespace ombel_bench {
 // typical string and nothing more.
 int ParseCommonFormOnly(const char *spec, OmbelColor *color);
 
-// The floor for the retry: ParseCommonFormOnly, and when it fails, the
+// The fused reader of the retry: ParseCommonFormOnly, and when it fails, the
 // retry the module makes (a strdup of the string, the exchange of '.' and
 // ',', ParseCommonFormOnly on the copy, free).
 int ParseCommonFormWithRetry(const char *spec, OmbelColor *color);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// limit_reader.cpp - the suite's floor, straight-line code the compiler
-// sees in one piece.
-#include "limit_reader.h"
+// fused_reader.cpp - the suite's fused reader, straight-line code the
+// compiler sees in one piece.
+#include "fused_reader.h"
 
 #include <cstdint>
 #include <cstdlib>
