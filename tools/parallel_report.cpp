@@ -56,6 +56,30 @@ void ReportLines(const StringReporter &reporter, std::size_t max_line, std::uint
     }
 }
 
+// Runs work(i) for each part i of a chunk, from starts[i] to starts[i + 1],
+// the first on this thread and each other not empty on a thread of its own,
+// and waits for all.
+template <typename Work>
+void OnParts(const std::vector<char *> &starts, Work work) {
+    std::vector<std::thread> helpers;
+    helpers.reserve(starts.size() - 1);
+    for (std::size_t i = 1; i + 1 < starts.size(); ++i) {
+        if (starts[i] == starts[i + 1]) {
+            continue;
+        }
+        try {
+            helpers.emplace_back(work, i);
+        } catch (const std::system_error &) {
+            // No thread to be had (short of memory, say): this one does it.
+            work(i);
+        }
+    }
+    work(0);
+    for (std::thread &helper : helpers) {
+        helper.join();
+    }
+}
+
 // Where the line after `target` starts, or end.
 char *NextLineStart(char *target, char *end) {
     char *const newline = static_cast<char *>(std::memchr(target, '\n', static_cast<std::size_t>(end - target)));
@@ -68,34 +92,29 @@ void ParallelReporter::ReportChunk(char *begin, char *end, std::uint64_t first_l
     // A part of less than 64 KiB is not worth a thread.
     const std::size_t parts = std::min(batches_.size(), 1 + static_cast<std::size_t>(end - begin) / (64 << 10));
     std::vector<char *> starts(parts + 1, end);
-    // The number of each part's first line, for the lines too long in it;
-    // every line of a part but the chunk's last ends with a newline.
-    std::vector<std::uint64_t> first_lines(parts, first_line);
     starts[0] = begin;
     for (std::size_t i = 1; i < parts; ++i) {
         const std::size_t offset = static_cast<std::size_t>(end - begin) * i / parts;
         starts[i] = std::max(starts[i - 1], NextLineStart(begin + offset, end));
-        first_lines[i] = first_lines[i - 1] + static_cast<std::uint64_t>(std::count(starts[i - 1], starts[i], '\n'));
     }
-    std::vector<std::thread> helpers;
-    helpers.reserve(parts);
-    for (std::size_t i = 1; i < parts; ++i) {
-        if (starts[i] == starts[i + 1]) {
-            continue;
+    // The number of each part's first line, for the lines too long in it:
+    // each part's lines are counted on its thread before any is reported,
+    // since reporting a line writes a NUL over its newline. A chunk no
+    // longer than the limit, as under the default one, holds no line too
+    // long, and is not counted.
+    std::vector<std::uint64_t> first_lines(parts, first_line);
+    if (parts > 1 && static_cast<std::size_t>(end - begin) > max_line_) {
+        std::vector<std::uint64_t> counts(parts);
+        OnParts(starts, [&starts, &counts](std::size_t i) {
+            counts[i] = static_cast<std::uint64_t>(std::count(starts[i], starts[i + 1], '\n'));
+        });
+        for (std::size_t i = 1; i < parts; ++i) {
+            first_lines[i] = first_lines[i - 1] + counts[i - 1];
         }
-        try {
-            helpers.emplace_back([this, &starts, &first_lines, i] {
-                ReportLines(reporter_, max_line_, first_lines[i], starts[i], starts[i + 1], batches_[i]);
-            });
-        } catch (const std::system_error &) {
-            // No thread to be had (short of memory, say): this one does it.
-            ReportLines(reporter_, max_line_, first_lines[i], starts[i], starts[i + 1], batches_[i]);
-        }
     }
-    ReportLines(reporter_, max_line_, first_lines[0], starts[0], starts[1], batches_[0]);
-    for (std::thread &helper : helpers) {
-        helper.join();
-    }
+    OnParts(starts, [this, &starts, &first_lines](std::size_t i) {
+        ReportLines(reporter_, max_line_, first_lines[i], starts[i], starts[i + 1], batches_[i]);
+    });
 }
 
 } // namespace ombel::tool
