@@ -56,14 +56,14 @@ void ReportLines(const StringReporter &reporter, std::size_t max_line, std::uint
     }
 }
 
-// Runs work(i) for each part i of a chunk, from starts[i] to starts[i + 1],
-// the first on this thread and each other not empty on a thread of its own,
-// and waits for all.
+// Runs work(i) for each of the first `parts` parts of a chunk, part i from
+// starts[i] to starts[i + 1], the first on this thread and each other not
+// empty on a thread of its own, and waits for all.
 template <typename Work>
-void OnParts(const std::vector<char *> &starts, Work work) {
+void OnParts(std::size_t parts, const std::vector<char *> &starts, Work work) {
     std::vector<std::thread> helpers;
-    helpers.reserve(starts.size() - 1);
-    for (std::size_t i = 1; i + 1 < starts.size(); ++i) {
+    helpers.reserve(parts);
+    for (std::size_t i = 1; i < parts; ++i) {
         if (starts[i] == starts[i + 1]) {
             continue;
         }
@@ -104,15 +104,16 @@ void ParallelReporter::ReportChunk(char *begin, char *end, std::uint64_t first_l
     // long, and is not counted.
     std::vector<std::uint64_t> first_lines(parts, first_line);
     if (parts > 1 && static_cast<std::size_t>(end - begin) > max_line_) {
+        // The last part's count would number no part after it.
         std::vector<std::uint64_t> counts(parts);
-        OnParts(starts, [&starts, &counts](std::size_t i) {
+        OnParts(parts - 1, starts, [&starts, &counts](std::size_t i) {
             counts[i] = static_cast<std::uint64_t>(std::count(starts[i], starts[i + 1], '\n'));
         });
         for (std::size_t i = 1; i < parts; ++i) {
             first_lines[i] = first_lines[i - 1] + counts[i - 1];
         }
     }
-    OnParts(starts, [this, &starts, &first_lines](std::size_t i) {
+    OnParts(parts, starts, [this, &starts, &first_lines](std::size_t i) {
         ReportLines(reporter_, max_line_, first_lines[i], starts[i], starts[i + 1], batches_[i]);
     });
 }
