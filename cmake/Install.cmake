@@ -92,7 +92,7 @@ set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
 set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "${ombel_runtime_package} (= ${PROJECT_VERSION})")
 set(CPACK_DEBIAN_TOOLS_PACKAGE_NAME ombel-tools)
 set(CPACK_DEBIAN_TOOLS_PACKAGE_SECTION utils)
-# The package of our own library; dpkg-shlibdeps adds libc's.
+# The package of our own library; dpkg-shlibdeps adds libc's and ICU's.
 set(CPACK_DEBIAN_TOOLS_PACKAGE_DEPENDS "${ombel_runtime_package} (= ${PROJECT_VERSION})")
 # First line: the synopsis; the rest: the extended description.
 set(CPACK_COMPONENT_RUNTIME_DESCRIPTION "CIE XYZ color space of the Ombel framework - shared library

@@ -36,12 +36,12 @@
 #include "XYZ_trace.h"
 #include "diagnosis.h"
 #include "fuzz_support.h"
-#include "hidden_characters.h"
 #include "input_reader.h"
 #include "parallel_report.h"
 #include "parse_trace.h"
 #include "plot.h"
 #include "scan.h"
+#include "unicode_names.h"
 
 namespace {
 
@@ -77,7 +77,7 @@ ombel::tool::Batch ReportAll(const ombel::tool::ReportOptions &options, const st
     ombel::tool::Batch batch;
     char *const end = buffer.data() + size;
     for (char *line = buffer.data(); line < end;) {
-        line = ombel::tool::ReportLine(reporter, ombel::tool::kDefaultMaxLineLength, batch.lines + 1, line, end, batch);
+        line = ombel::tool::ReportLine(reporter, ombel::tool::kDefaultMaxLineLength, line, end, batch);
     }
     return batch;
 }
@@ -755,25 +755,6 @@ void CheckText(const std::vector<std::string> &inputs, const std::uint8_t *data,
     }
 }
 
-// The notes on standard error: the reasons of invalid strings, as
-// --canonical writes them, each on its line and safe on a terminal.
-void CheckNotes(const std::vector<std::string> &strings, const std::uint8_t *data, std::size_t size) {
-    ombel::tool::ReportOptions options;
-    options.canonical = true;
-    const ombel::tool::Batch batch = ReportAll(options, data, size);
-    std::size_t invalid = 0;
-    for (const std::string &string : strings) {
-        OmbelColor color{};
-        invalid += OmbelCIEXYZColorSpace.parse(string.c_str(), &color) == OMBEL_SUCCESS ? 0 : 1;
-    }
-    const std::vector<std::string> notes = OutputLines(batch.notes.View());
-    Require(notes.size() == invalid, "a note for each invalid string");
-    for (const std::string &note : notes) {
-        Require(!DrivesATerminal(note), "no note holds a byte a terminal acts on");
-        Require(!HoldsAHiddenCharacter(note), "no note holds a hidden character raw");
-    }
-}
-
 // The ignored text as a scan of the string itself, then of its exchanged
 // copy, finds it: what the tool's shortcut for plain numbers must agree
 // with.
@@ -793,10 +774,74 @@ std::size_t IgnoredByScan(const std::string &spec) {
     return static_cast<std::size_t>(end.at - copy.c_str());
 }
 
+// The notes on standard error, as --canonical writes them, in input order:
+// each invalid string's reason, and for each string whose numbers were read
+// and whose parse ignored text, by its line, what the canonical form drops;
+// each on its line and safe on a terminal. Under --strict, a string passes
+// only when valid with nothing ignored.
+void CheckNotes(const std::vector<std::string> &inputs, const std::vector<std::string> &strings,
+                const std::uint8_t *data, std::size_t size) {
+    ombel::tool::ReportOptions options;
+    options.canonical = true;
+    const ombel::tool::Batch batch = ReportAll(options, data, size);
+    const std::vector<std::string> notes = OutputLines(batch.notes.View());
+    const std::string dropped_end = "; not in the canonical form";
+    std::size_t next = 0;
+    bool all_pass = true;
+    for (std::size_t i = 0; i < strings.size(); ++i) {
+        OmbelColor color{};
+        const bool valid = OmbelCIEXYZColorSpace.parse(strings[i].c_str(), &color) == OMBEL_SUCCESS;
+        if (!valid) {
+            Require(next < notes.size(), "a note for each invalid string");
+            ++next;
+        }
+        // The record's format is written once all three numbers are read.
+        const bool ignored = color.format == 1 && IgnoredByScan(strings[i]) != inputs[i].size();
+        if (ignored) {
+            const std::string named = "ombel-parse: line " + std::to_string(i + 1) + ": ignored: \"";
+            Require(
+                next < notes.size() && notes[next].compare(0, named.size(), named) == 0 &&
+                    notes[next].size() >= dropped_end.size() &&
+                    notes[next].compare(notes[next].size() - dropped_end.size(), dropped_end.size(), dropped_end) == 0,
+                "what the canonical form drops is told by line, in order");
+            ++next;
+        }
+        all_pass = all_pass && valid && !ignored;
+    }
+    Require(next == notes.size(), "no note but those");
+    for (const std::string &note : notes) {
+        Require(!DrivesATerminal(note), "no note holds a byte a terminal acts on");
+        Require(!HoldsAHiddenCharacter(note), "no note holds a hidden character raw");
+    }
+    options.canonical = false;
+    options.strict = true;
+    Require(ReportAll(options, data, size).all_valid == all_pass,
+            "under --strict a string passes when valid with nothing ignored");
+}
+
 const char *const kJsonMembers[] = {"input", "result",  "format",    "aux",     "X",      "Y",      "Z",      "x", "y",
                                     "sRGB",  "inGamut", "canonical", "ignored", "reason", "offset", "message"};
 
 bool IsShowMember(std::string_view name) { return name == "x" || name == "y" || name == "sRGB" || name == "inGamut"; }
+
+// A reason that points at a character above ASCII names it by its code
+// point, whatever else it says of it.
+void RequireCharacterNamed(const std::string &spec, const JsonMember &offset, const JsonMember &message) {
+    if (offset.kind != 'n') {
+        return;
+    }
+    const std::size_t at = std::stoul(offset.text);
+    Require(at <= spec.size(), "the offset lies in the string");
+    const auto *const s = reinterpret_cast<const unsigned char *>(spec.c_str()) + at;
+    unsigned code = 0;
+    if (*s < 0x80 || ombel::tool::Utf8Sequence(s, s + std::strlen(spec.c_str() + at), &code) == 0) {
+        return;
+    }
+    char point[16];
+    std::snprintf(point, sizeof point, "U+%04X", code);
+    Require(message.kind == 's' && message.text.find(point) != std::string::npos,
+            "a reason names the character it points at");
+}
 
 void CheckJson(const std::vector<std::string> &inputs, const std::vector<std::string> &strings,
                const std::uint8_t *data, std::size_t size, bool show, bool canonical_reads_back) {
@@ -850,6 +895,7 @@ void CheckJson(const std::vector<std::string> &inputs, const std::vector<std::st
                     "the ignored text is what a scan leaves after the third number");
         } else {
             Require(ignored.kind == 'z', "an invalid string has no ignored text");
+            RequireCharacterNamed(strings[i], members[expected.size() - 2], members.back());
         }
     }
 }
@@ -933,7 +979,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     std::vector<std::string> strings;
     const std::vector<std::string> inputs = InputLines(data, size, &strings);
     CheckText(inputs, data, size, show, color);
-    CheckNotes(strings, data, size);
+    CheckNotes(inputs, strings, data, size);
     // Canonical strings use '.', which a locale with another decimal sign
     // does not read.
     CheckJson(inputs, strings, data, size, show, locale_index != 2);

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ostream>
@@ -87,7 +88,9 @@ INSTANTIATE_TEST_SUITE_P(DecimalPointAndComma, CanonicalRoundTrip, testing::Valu
 
 TEST(Canonical, SpellsEveryValueAsTheScannerReadsIt) {
     EXPECT_EQ(Canonical(0.25, 0.5, 0.75), Spec(":0.25/0.5/0.75"));
-    EXPECT_EQ(Canonical(0.5, 1e-320, 1.7976931348623157e308), Spec(":0.5/1e-320/1.7976931348623157e308"));
+    EXPECT_EQ(Canonical(0.5, 1e-320, 1.7976931348623157e308), Spec(":0.5/1e-320/1.7976931348623157e+308"));
+    EXPECT_EQ(Canonical(1e21, 1e-7, 0.000001), Spec(":1e+21/1e-7/1e-6"));
+    EXPECT_EQ(Canonical(0.001, 1000, 1152921504606846976.0), Spec(":0.001/1000/1152921504606847000"));
     // A third number with a decimal sign after two without one would read
     // only up to it where the sign is ','.
     EXPECT_EQ(Canonical(-0.0, 1e-320, 1.7976931348623157e308), Spec(":-0/1e-320/17976931348623157e292"));
@@ -97,10 +100,34 @@ TEST(Canonical, SpellsEveryValueAsTheScannerReadsIt) {
     EXPECT_EQ(Canonical(-NAN, 0.1, 123456789012345678.0), Spec(":-nan/0.1/123456789012345680"));
 }
 
-// The text of each number is the shorter of the plain decimal and the power
-// of ten with the shortest exponent (the plain one on a tie), and reads back
-// as the same double: over the hard and generated numbers, doubles of every
-// bit pattern, the subnormals, the extremes and the powers of ten.
+// In a stream, the output buffer holds earlier rows' bytes past the end of
+// each new one: what the scanner checks must stop at the row's own end, so
+// a row's canonical form is what the same string gives on its own.
+TEST(Canonical, InAStreamAsOnItsOwn) {
+    const double numbers[] = {
+        0,        1,   15,    0.5,  0.25, -0.0, 1e21, 1.5e-7, 123.456, 1e-320, 1152921504606846976.0,
+        INFINITY, NAN, 0.001, 1500, -75};
+    constexpr std::size_t kCount = sizeof numbers / sizeof numbers[0];
+    ombel::tool::Output stream;
+    std::uint64_t state = 42;
+    for (int row = 0; row < 600; ++row) {
+        double values[3];
+        for (double &value : values) {
+            state = state * 6364136223846793005u + 1442695040888963407u;
+            value = numbers[(state >> 33) % kCount];
+        }
+        if (row % 2 == 0) {
+            stream.Clear(); // the next row is written over this one
+        }
+        const std::size_t start = stream.View().size();
+        ombel::tool::AppendCanonical(stream, values);
+        ASSERT_EQ(stream.View().substr(start), Canonical(values[0], values[1], values[2])) << "row " << row;
+    }
+}
+
+// Each number is written as JSON's writers write it and reads back as the
+// same double, in both signs: over the hard and generated numbers, doubles
+// of every bit pattern, the subnormals, the extremes and the powers of ten.
 std::vector<double> EveryKindOfDouble() {
     std::vector<double> values = Values();
     for (const double value : {0.0, 5e-324, 2.2250738585072009e-308, 2.2250738585072014e-308, 1.7976931348623157e308,
@@ -108,7 +135,8 @@ std::vector<double> EveryKindOfDouble() {
         values.push_back(value);
     }
     for (int power = -324; power <= 308; ++power) {
-        values.push_back(std::strtod(("1e" + std::to_string(power)).c_str(), nullptr));
+        const double ten = std::strtod(("1e" + std::to_string(power)).c_str(), nullptr);
+        values.insert(values.end(), {ten, std::nextafter(ten, 0.0), std::nextafter(ten, INFINITY)});
     }
     std::uint64_t state = 0x9E3779B97F4A7C15u;
     for (int i = 0; i < 200000; ++i) {
@@ -119,72 +147,134 @@ std::vector<double> EveryKindOfDouble() {
         if (std::isfinite(value)) {
             values.push_back(value);
         }
-    }
-    const std::size_t positive = values.size();
-    values.reserve(2 * positive);
-    for (std::size_t i = 0; i < positive; ++i) {
-        values.push_back(-values[i]);
+        // Whole numbers and short decimals, where the plain form and the
+        // zeros after the digits are at stake.
+        if (i % 4 == 1) {
+            values.push_back(static_cast<double>(state >> (state % 64)));
+            values.push_back(static_cast<double>(state % 100000000) / 1000);
+        }
     }
     return values;
 }
 
 std::string Text(char *start, char *end) { return std::string(start, static_cast<std::size_t>(end - start)); }
 
-// The exponent form without '+' and without leading zeros in the exponent.
-std::string ShortExponent(std::string scientific) {
-    const std::size_t e = scientific.find('e');
-    std::string exponent = scientific.substr(e + 1);
-    const bool negative = exponent[0] == '-';
-    exponent.erase(0, exponent.find_first_not_of("+-0"));
-    return scientific.substr(0, e + 1) + (negative ? "-" : "") + (exponent.empty() ? "0" : exponent);
+// The text JavaScript's String(x) gives for a finite x, as its rules say,
+// found another way than the writer's: the digits are the fewest of
+// printf's correctly rounded ones that read back (the nearest of that
+// many, as the rules ask), laid out by the rules' cases.
+std::string NumberToString(double value) {
+    if (value == 0) {
+        return std::signbit(value) ? "-0" : "0"; // String(-0) is "0"; the writer keeps the sign
+    }
+    // More digits than the fewest read back too: a search between 1 and 17.
+    const auto put = [&](char *scientific, std::size_t room, int digits) {
+        std::snprintf(scientific, room, "%.*e", digits - 1, std::fabs(value));
+        return std::strtod(scientific, nullptr) == std::fabs(value);
+    };
+    char scientific[40];
+    int fewest = 1;
+    int most = 17;
+    while (fewest < most) {
+        const int middle = (fewest + most) / 2;
+        if (put(scientific, sizeof scientific, middle)) {
+            most = middle;
+        } else {
+            fewest = middle + 1;
+        }
+    }
+    put(scientific, sizeof scientific, fewest);
+    std::string digits;
+    const char *c = scientific;
+    for (; *c != 'e'; ++c) {
+        if (*c != '.') {
+            digits += *c;
+        }
+    }
+    const int k = static_cast<int>(digits.size());
+    const int n = std::atoi(c + 1) + 1; // the value is 0.digits times ten to the n
+    std::string text = value < 0 ? "-" : "";
+    if (k <= n && n <= 21) {
+        text += digits + std::string(static_cast<std::size_t>(n - k), '0');
+    } else if (0 < n && n <= 21) {
+        text += digits.substr(0, static_cast<std::size_t>(n)) + "." + digits.substr(static_cast<std::size_t>(n));
+    } else if (-6 < n && n <= 0) {
+        text += "0." + std::string(static_cast<std::size_t>(-n), '0') + digits;
+    } else {
+        text += digits.substr(0, 1) + (k > 1 ? "." + digits.substr(1) : "") + "e" + (n - 1 < 0 ? "-" : "+") +
+                std::to_string(std::abs(n - 1));
+    }
+    return text;
 }
 
-TEST(Numbers, TheShortestTextThatReadsBack) {
+TEST(Numbers, AsJsonWritesThemAndReadBack) {
     ScopedLocale c_locale("C");
     int failures = 0;
-    for (const double value : EveryKindOfDouble()) {
-        if (!std::isfinite(value)) {
-            continue; // no digits: the cases below
+    for (const double magnitude : EveryKindOfDouble()) {
+        if (!std::isfinite(magnitude)) {
+            continue; // no digits: the table below
         }
-        char buffer[ombel::tool::kNumberRoom];
-        const std::string text = Text(buffer, ombel::tool::PutNumber(buffer, value));
-        const std::string fixed =
-            Text(buffer, std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed).ptr);
-        const std::string scientific = ShortExponent(
-            Text(buffer, std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific).ptr));
-        const std::string shortest = fixed.size() <= scientific.size() ? fixed : scientific;
-        char *end = nullptr;
-        const double back = std::strtod(text.c_str(), &end);
-        if (text != shortest || *end != '\0' || Bits(back) != Bits(value)) {
-            ADD_FAILURE() << text << " for " << shortest << ", reading back as " << back;
-            if (++failures == 10) {
-                return;
+        const std::string positive = NumberToString(std::fabs(magnitude));
+        for (const double value : {std::fabs(magnitude), -std::fabs(magnitude)}) {
+            char buffer[ombel::tool::kNumberRoom];
+            const std::string text = Text(buffer, ombel::tool::PutNumber(buffer, value));
+            const std::string expected = (std::signbit(value) ? "-" : "") + positive;
+            char *end = nullptr;
+            const double back = std::strtod(text.c_str(), &end);
+            if (text != expected || *end != '\0' || Bits(back) != Bits(value)) {
+                ADD_FAILURE() << text << " for " << expected << ", reading back as " << back;
+                if (++failures == 10) {
+                    return;
+                }
             }
         }
     }
 }
 
+// At the edges of the plain form and of the doubles. The texts are what
+// node -p 'String(x)' prints for each x (and its negation), but for -0.
 TEST(Numbers, AsTheColumnsWriteThem) {
+    const double below_1e_7 = std::nextafter(1e-7, 0.0);
+    const double above_1e_7 = std::nextafter(1e-7, 1.0);
+    const double below_1e21 = std::nextafter(1e21, 0.0);
     const std::pair<double, const char *> cases[] = {
-        {1e-5, "1e-5"},
-        {-1e-5, "-1e-5"},
-        {1e21, "1e21"},
-        {0.001, "1e-3"},
-        {0.0012, "0.0012"},
-        {100, "100"},
-        {1000, "1e3"},
-        {0.25, "0.25"},
-        {-0.0, "-0"},
-        {5e-324, "5e-324"},
+        {1e-7, "1e-7"},
+        {below_1e_7, "9.999999999999998e-8"},
+        {above_1e_7, "1.0000000000000001e-7"},
+        {1.5e-7, "1.5e-7"},
+        {1e-6, "0.000001"},
+        {1e21, "1e+21"},
+        {below_1e21, "999999999999999900000"},
+        {9007199254740992.0, "9007199254740992"},         // 2^53
+        {1152921504606846976.0, "1152921504606847000"},   // 2^60
+        {18446744073709551616.0, "18446744073709552000"}, // 2^64
         {123456789012345678.0, "123456789012345680"},
-        {18446744073709551616.0, "18446744073709551616"},
-        {-1.7976931348623157e308, "-1.7976931348623157e308"},
+        {5e-324, "5e-324"},
+        {2.2250738585072014e-308, "2.2250738585072014e-308"},
+        {1.7976931348623157e308, "1.7976931348623157e+308"},
+        {1.5e300, "1.5e+300"},
+        {0.001, "0.001"},
+        {0.0012, "0.0012"},
+        {1000, "1000"},
+        {1500, "1500"},
+        {0.25, "0.25"},
+        {0.1, "0.1"},
+        {0.0, "0"},
+    };
+    for (const auto &[value, expected] : cases) {
+        for (const double sign : {1.0, -1.0}) {
+            char buffer[ombel::tool::kNumberRoom];
+            const std::string text = Text(buffer, ombel::tool::PutNumber(buffer, sign * value));
+            EXPECT_EQ(text, (sign < 0 ? "-" : "") + std::string(expected)) << "for " << sign * value;
+        }
+    }
+    const std::pair<double, const char *> without_digits[] = {
         {INFINITY, "inf"},
         {-INFINITY, "-inf"},
         {NAN, "nan"},
         {-NAN, "-nan"},
     };
-    for (const auto &[value, expected] : cases) {
+    for (const auto &[value, expected] : without_digits) {
         char buffer[ombel::tool::kNumberRoom];
         EXPECT_EQ(Text(buffer, ombel::tool::PutNumber(buffer, value)), expected);
     }

@@ -128,6 +128,21 @@ const GamutCase kGamutCases[] = {
     // Exactly half a step past 0..255 rounds away from it, and is out.
     {"0.521845709184517/0.37106092632106297/0.23336254345389051", "#ff7c7c", false, true}, // red 255.5
     {"0/-8.0898785108188717e-05/0", "#000000", false, true},                               // green -0.5
+    // Each channel's last double on either side of half a step from 0, and
+    // the next: a matrix an ulp or two off moves one of them across.
+    {"4.6826565656217221e-05/0/0", "#000000", true, true},
+    {"4.6826565656217242e-05/0/0", "#000000", true, true},
+    {"4.6826565656217249e-05/0/0", "#010000", true, true},
+    {"-4.6826565656217242e-05/0/0", "#000000", true, true},
+    {"-4.6826565656217249e-05/0/0", "#000000", false, true},
+    {"0/8.089878510818869e-05/0", "#000000", true, true},
+    {"0/8.0898785108188704e-05/0", "#000100", true, true},
+    {"0/-8.089878510818869e-05/0", "#000000", true, true},
+    {"0/-8.0898785108188704e-05/0", "#000000", false, true},
+    {"0/0/0.00014358333193409544", "#000000", true, true},
+    {"0/0/0.00014358333193409547", "#000001", true, true},
+    {"0/0/-0.00014358333193409544", "#000000", true, true},
+    {"0/0/-0.00014358333193409547", "#000000", false, true},
 };
 
 class GamutTest : public ::testing::TestWithParam<GamutCase> {};

@@ -12,11 +12,11 @@
 #include <utility>
 #include <vector>
 
-#include "hidden_characters.h"
 #include "input_reader.h"
 #include "output.h"
 #include "parallel_report.h"
 #include "test_support.h"
+#include "unicode_names.h"
 
 namespace {
 
@@ -265,7 +265,7 @@ std::string ReportInput(const std::string &input, bool json = false) {
     std::string buffer = input + '\0'; // the reader keeps a byte free after a chunk
     char *const end = buffer.data() + input.size();
     for (char *line = buffer.data(); line < end;) {
-        line = ombel::tool::ReportLine(reporter, ombel::tool::kDefaultMaxLineLength, batch.lines + 1, line, end, batch);
+        line = ombel::tool::ReportLine(reporter, ombel::tool::kDefaultMaxLineLength, line, end, batch);
     }
     EXPECT_EQ(batch.lines, static_cast<std::size_t>(std::count(input.begin(), input.end(), '\n')) +
                                (input.empty() || input.back() == '\n' ? 0 : 1));
@@ -373,14 +373,14 @@ const HiddenCase kHiddenCases[] = {
     {"halfwidth_hangul_filler", "\xef\xbe\xa0", "\\xef\\xbe\\xa0", "\\uffa0", "&lt;U+FFA0&gt;", "U+FFA0 HALFWIDTH HANGUL FILLER, invisible"},
     {"reserved_before_the_annotations", "\xef\xbf\xb0", "\\xef\\xbf\\xb0", "\\ufff0", "&lt;U+FFF0&gt;", "U+FFF0, a reserved code point, invisible"},
     {"interlinear_annotation_terminator", "\xef\xbf\xbb", "\\xef\\xbf\\xbb", "\\ufffb", "&lt;U+FFFB&gt;", "U+FFFB INTERLINEAR ANNOTATION TERMINATOR, invisible"},
-    {"egyptian_format_control_first", "\xf0\x93\x90\xb0", "\\xf0\\x93\\x90\\xb0", "\\ud80d\\udc30", "&lt;U+13430&gt;", "U+13430, an Egyptian hieroglyph format control, invisible"},
-    {"egyptian_format_control_last", "\xf0\x93\x90\xbf", "\\xf0\\x93\\x90\\xbf", "\\ud80d\\udc3f", "&lt;U+1343F&gt;", "U+1343F, an Egyptian hieroglyph format control, invisible"},
+    {"egyptian_format_control_first", "\xf0\x93\x90\xb0", "\\xf0\\x93\\x90\\xb0", "\\ud80d\\udc30", "&lt;U+13430&gt;", "U+13430 EGYPTIAN HIEROGLYPH VERTICAL JOINER, invisible"},
+    {"egyptian_format_control_last", "\xf0\x93\x90\xbf", "\\xf0\\x93\\x90\\xbf", "\\ud80d\\udc3f", "&lt;U+1343F&gt;", "U+1343F EGYPTIAN HIEROGLYPH END WALLED ENCLOSURE, invisible"},
     {"shorthand_format_control", "\xf0\x9b\xb2\xa0", "\\xf0\\x9b\\xb2\\xa0", "\\ud82f\\udca0", "&lt;U+1BCA0&gt;", "U+1BCA0 SHORTHAND FORMAT LETTER OVERLAP, invisible"},
     {"musical_format_control", "\xf0\x9d\x85\xba", "\\xf0\\x9d\\x85\\xba", "\\ud834\\udd7a", "&lt;U+1D17A&gt;", "U+1D17A MUSICAL SYMBOL END PHRASE, invisible"},
     {"reserved_first_of_the_tags", "\xf3\xa0\x80\x80", "\\xf3\\xa0\\x80\\x80", "\\udb40\\udc00", "&lt;U+E0000&gt;", "U+E0000, a reserved code point, invisible"},
     {"language_tag", "\xf3\xa0\x80\x81", "\\xf3\\xa0\\x80\\x81", "\\udb40\\udc01", "&lt;U+E0001&gt;", "U+E0001 LANGUAGE TAG, invisible"},
-    {"tag_letter", "\xf3\xa0\x81\x81", "\\xf3\\xa0\\x81\\x81", "\\udb40\\udc41", "&lt;U+E0041&gt;", "U+E0041, a tag character, invisible"},
-    {"cancel_tag", "\xf3\xa0\x81\xbf", "\\xf3\\xa0\\x81\\xbf", "\\udb40\\udc7f", "&lt;U+E007F&gt;", "U+E007F, a tag character, invisible"},
+    {"tag_letter", "\xf3\xa0\x81\x81", "\\xf3\\xa0\\x81\\x81", "\\udb40\\udc41", "&lt;U+E0041&gt;", "U+E0041 TAG LATIN CAPITAL LETTER A, invisible"},
+    {"cancel_tag", "\xf3\xa0\x81\xbf", "\\xf3\\xa0\\x81\\xbf", "\\udb40\\udc7f", "&lt;U+E007F&gt;", "U+E007F CANCEL TAG, invisible"},
     {"variation_selector_17", "\xf3\xa0\x84\x80", "\\xf3\\xa0\\x84\\x80", "\\udb40\\udd00", "&lt;U+E0100&gt;", "U+E0100 VARIATION SELECTOR-17, invisible"},
     {"variation_selector_256", "\xf3\xa0\x87\xaf", "\\xf3\\xa0\\x87\\xaf", "\\udb40\\uddef", "&lt;U+E01EF&gt;", "U+E01EF VARIATION SELECTOR-256, invisible"},
     {"reserved_last_ignorable", "\xf3\xa0\xbf\xbf", "\\xf3\\xa0\\xbf\\xbf", "\\udb43\\udfff", "&lt;U+E0FFF&gt;", "U+E0FFF, a reserved code point, invisible"},
@@ -396,7 +396,7 @@ TEST_P(HiddenCharacterTest, ShownAsWhatItIs) {
     EXPECT_EQ(TextColumn("CIEXYZ:" + c.input + "0"), "CIEXYZ:" + c.column + "0");
     EXPECT_EQ(JsonString(c.input), "\"" + c.json + "\"");
     EXPECT_EQ(ombel::tool::XmlText("a" + c.input + "b", 100), "a" + c.xml + "b");
-    EXPECT_EQ(ombel::tool::HiddenCharacterName(Decode(c.input)), c.words);
+    EXPECT_EQ(ombel::tool::CharacterName(Decode(c.input)), c.words);
     // Where a reason points at it, and in the line quoted.
     const std::string prefix = ReportInput("CIE" + c.input + "XYZ:0/0/0\n");
     EXPECT_EQ(prefix, "CIE" + c.column + "XYZ:0/0/0\tinvalid\t-\t-\t-\twrong-prefix: byte 3 of the leading part is " +
@@ -439,7 +439,84 @@ TEST(ToolWriters, VisibleNeighboursStay) {
         EXPECT_EQ(TextColumn(input), input) << name;
         EXPECT_EQ(JsonString(input), "\"" + input + "\"") << name;
         EXPECT_EQ(ombel::tool::XmlText(input, 100), input) << name;
-        EXPECT_EQ(ombel::tool::HiddenCharacterName(Decode(input)), "") << name;
+        EXPECT_FALSE(ombel::tool::IsHidden(Decode(input))) << name;
+        if (std::string_view(name).find(',') == std::string_view::npos) {
+            EXPECT_EQ(ombel::tool::CharacterName(Decode(input)), name); // named, and nothing said of what it does
+        }
+    }
+}
+
+// Characters that display as the one the grammar wants where they stand,
+// as text copied from a document brings them: a reason names each by code
+// point and name and says what it looks like, wherever it stands (the
+// prefix, a number's start, a separator), and so does a valid row's note.
+// A character like no ASCII one is named alone.
+struct LookAlikeCase {
+    const char *name;
+    std::string input;
+    std::string words; // how a message names it
+};
+
+std::ostream &operator<<(std::ostream &out, const LookAlikeCase &c) { return out << c.name; }
+
+const LookAlikeCase kLookAlikeCases[] = {
+    // clang-format off
+    {"minus_sign", "\xe2\x88\x92", "U+2212 MINUS SIGN, which looks like '-' but is not one"},
+    {"cyrillic_es", "\xd0\xa1", "U+0421 CYRILLIC CAPITAL LETTER ES, which looks like 'C' but is not one"},
+    {"no_break_space", "\xc2\xa0", "U+00A0 NO-BREAK SPACE, which looks like ' ' but is not one"},
+    {"arabic_decimal_separator", "\xd9\xab", "U+066B ARABIC DECIMAL SEPARATOR, which looks like ',' but is not one"},
+    {"fraction_slash", "\xe2\x81\x84", "U+2044 FRACTION SLASH, which looks like '/' but is not one"},
+    {"division_slash", "\xe2\x88\x95", "U+2215 DIVISION SLASH, which looks like '/' but is not one"},
+    {"fullwidth_digit", "\xef\xbc\x95", "U+FF15 FULLWIDTH DIGIT FIVE, which looks like '5' but is not one"},
+    {"mathematical_digit", "\xf0\x9d\x9f\x93", "U+1D7D3 MATHEMATICAL BOLD DIGIT FIVE, which looks like '5' but is not one"},
+    {"like_no_ascii_character", "\xc3\xa9", "U+00E9 LATIN SMALL LETTER E WITH ACUTE"},
+    // clang-format on
+};
+
+class LookAlikeTest : public ::testing::TestWithParam<LookAlikeCase> {};
+
+TEST_P(LookAlikeTest, NamedWithWhatItLooksLike) {
+    const LookAlikeCase &c = GetParam();
+    const std::string close = c.words.find(',') == std::string::npos ? " where" : ", where";
+    EXPECT_EQ(ReportInput(c.input + "IEXYZ:0/0/0\n"),
+              c.input + "IEXYZ:0/0/0\tinvalid\t-\t-\t-\twrong-prefix: byte 0 of the leading part is " + c.words +
+                  close + " the prefix \"CIEXYZ\" has 'C'\n");
+    const std::string number = ReportInput("CIEXYZ:" + c.input + "1/0/0\n");
+    EXPECT_NE(number.find("stopped at byte 7 (" + c.words + "): the first number: no number begins there\n"),
+              std::string::npos)
+        << number;
+    const std::string separator = ReportInput("CIEXYZ:0" + c.input + "1/0\n");
+    EXPECT_NE(separator.find("stopped at byte 8 (" + c.words + "): '/' wanted after the first number, found " +
+                             c.words + "\n"),
+              std::string::npos)
+        << separator;
+    const std::string note = c.words.find(',') == std::string::npos ? "" : " (" + c.words + ")";
+    EXPECT_EQ(ReportInput("CIEXYZ:0/0/0" + c.input + "\n"), "CIEXYZ:0/0/0" + c.input + "\tvalid\t0\t0\t0\tignored: \"" +
+                                                                c.input + "\"" + note + " after the third number\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Characters, LookAlikeTest, ::testing::ValuesIn(kLookAlikeCases), ombel_test::CaseName());
+
+// A valid row's note names the hidden characters and look-alikes of what
+// was ignored, each once and a few at most, as an invalid row's reason
+// names the one it stops at; the text itself is escaped as the column is.
+TEST(ToolWriters, IgnoredNoteNamesWhatItHolds) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"\xe2\x80\xae", "\"\\xe2\\x80\\xae\" (U+202E RIGHT-TO-LEFT OVERRIDE, invisible, reorders text)"},
+        {"q\xe2\x88\x92y\xe2\x80\x8b\xe2\x88\x92",
+         "\"q\xe2\x88\x92y\\xe2\\x80\\x8b\xe2\x88\x92\" (U+2212 MINUS SIGN, which looks like '-' but is not one; "
+         "U+200B ZERO WIDTH SPACE, invisible)"},
+        {"\xc2\xa0\xe2\x81\x84\xd0\xa1\xef\xbc\x95\xe2\x88\x92",
+         "\"\xc2\xa0\xe2\x81\x84\xd0\xa1\xef\xbc\x95\xe2\x88\x92\" (U+00A0 NO-BREAK SPACE, which looks like ' ' but "
+         "is not one; U+2044 FRACTION SLASH, which looks like '/' but is not one; U+0421 CYRILLIC CAPITAL LETTER ES, "
+         "which looks like 'C' but is not one; U+FF15 FULLWIDTH DIGIT FIVE, which looks like '5' but is not one; and "
+         "more)"},
+        {" junk\xff", "\" junk\\xff\""}, // ASCII and bytes outside UTF-8: nothing to name
+    };
+    for (const auto &[ignored, words] : cases) {
+        EXPECT_EQ(
+            ReportInput("CIEXYZ:0/1/0" + ignored + "\n"),
+            "CIEXYZ:0/1/0" + TextColumn(ignored) + "\tvalid\t0\t1\t0\tignored: " + words + " after the third number\n");
     }
 }
 

@@ -103,6 +103,15 @@ wrong-prefix: byte 3 of the leading part is U+200B ZERO WIDTH SPACE, invisible, 
 CIEXYZ:0/2/0 \\xe2\\x80\\xae${tab}invalid${tab}0${tab}2${tab}0${tab}y-out-of-range: Y is 2, above 1.00001, the highest valid value
 CIEXYZ:0/0.5/0${tab}valid${tab}0${tab}0.5${tab}0${tab}
 ")
+    # A character that looks like the one wanted is named with what it looks
+    # like, in a reason and in a valid row's note.
+    string(ASCII 226 136 146 minus_sign)
+    run_tool(ARGS "CIEXYZ:${minus_sign}0.1/0.5/0.2" "CIEXYZ:0.25/0.5/0.75${right_to_left_override}")
+    expect("look-alikes" "${out}" "CIEXYZ:${minus_sign}0.1/0.5/0.2${tab}invalid${tab}-${tab}-${tab}-${tab}scan-failed: read 0 of 3 numbers; the direct scan and the copy with '.' and ',' exchanged both read 0, stopped at \
+byte 7 (U+2212 MINUS SIGN, which looks like '-' but is not one): the first number: no number begins there
+CIEXYZ:0.25/0.5/0.75\\xe2\\x80\\xae${tab}valid${tab}0.25${tab}0.5${tab}0.75${tab}ignored: \"\\xe2\\x80\\xae\" \
+(U+202E RIGHT-TO-LEFT OVERRIDE, invisible, reorders text) after the third number
+")
 elseif(CASE STREQUAL "json")
     run_tool(ARGS --json "CIEXYZ:0.1/nan/-inf" "say \"hi\"")
     expect("exit status" "${status}" "1")
@@ -243,7 +252,18 @@ elseif(CASE STREQUAL "usage")
         "--${escape_character}x|unrecognized option '--\\\\x1bx'"
         "-${escape_character}|invalid option -- '\\\\x1b'"
         "--c=${escape_character}|option '--c=\\\\x1b' is ambiguous"
-        "--threads=${escape_character}|--threads takes a number from 1 to 256, not '\\\\x1b'")
+        "--threads=${escape_character}|--threads takes a number from 1 to 256, not '\\\\x1b'"
+        # Options that cannot both apply; with --json, --canonical and
+        # --show both can.
+        "--canonical|--show|CIEXYZ:0/0/0|--canonical and --show cannot both apply: the canonical strings have no \
+chromaticity or sRGB"
+        "-sc|CIEXYZ:0/0/0|--canonical and --show cannot both apply"
+        "--plot|-|--json|--plot - and --json cannot both apply: the plot takes the place of the JSON lines"
+        "--plot=-|--canonical|--plot - and --canonical cannot both apply"
+        "-p|-|--show|--plot - and --show cannot both apply"
+        "--color|--json|--show|--color=always and --json cannot both apply: JSON holds no swatches"
+        "--canonical|--color=always|--color=always and --canonical cannot both apply"
+        "--color=never|--color|--plot|-|--color=always and --plot - cannot both apply")
     foreach(row IN LISTS errors)
         string(REPLACE "|" ";" fields "${row}")
         list(GET fields -1 message)
@@ -258,6 +278,18 @@ elseif(CASE STREQUAL "usage")
     # an option.
     run_tool(ARGS -js --jso --sh -- -CIEXYZ:0/0/0)
     expect_match("-js --jso --sh --" "${out}" "^{\"input\":\"-CIEXYZ:0/0/0\".*\"inGamut\":null")
+    # Where both can apply, or --quiet wins over the other, or the last
+    # --color asks for no swatch: "options|exit status".
+    foreach(row IN ITEMS "--json --canonical --show|0" "--quiet --canonical --show|0" "-q --plot - --json|0"
+            "--json --color=always --color=never|0" "--json --color=auto|0" "--plot - --quiet --show|0")
+        string(REPLACE "|" ";" fields "${row}")
+        list(GET fields 0 options)
+        list(GET fields 1 expected_status)
+        separate_arguments(options UNIX_COMMAND "${options}")
+        run_tool(ARGS ${options} CIEXYZ:0/0/0)
+        expect("[${row}] exit status" "${status}" "${expected_status}")
+        expect("[${row}] no usage error" "${err}" "")
+    endforeach()
     run_tool(ARGS --threads 0 CIEXYZ:0/0/0)
     expect("bad --threads" "${status}" "2")
     expect_match("message" "${err}" "--threads takes a number from 1 to 256, not '0'")
@@ -498,6 +530,14 @@ elseif(CASE STREQUAL "plot")
         "ombel-parse: CIEXYZ:nan/0/0 has no chromaticity (a member is not finite)${left_out}${none}")
     expect_summary("tiny sum" "CIEXYZ:1/-1/1e-310\n" 1
         "ombel-parse: CIEXYZ:1/-1/1e-310 has no chromaticity (X + Y + Z is tiny beside the members)${left_out}${none}")
+    # '-' writes the whole document to standard output, in place of the
+    # lines, with the color's marker.
+    run_tool(ARGS --plot - CIEXYZ:0.25/0.5/0.75)
+    expect("--plot -: exit status" "${status}" "0")
+    expect("--plot -: standard error" "${err}" "")
+    expect_match("--plot -: an SVG document on standard output" "${out}"
+        "^<\\?xml version=\"1.0\" encoding=\"UTF-8\"\\?>\n<svg xmlns=\"http://www.w3.org/2000/svg\".*\
+<title>CIEXYZ:0.25/0.5/0.75</title>.*</svg>\n$")
 
     if(NOT RSVG_CONVERT OR NOT PYTHON)
         message(STATUS "SKIPPED: rsvg-convert (librsvg2-bin) and python3 are needed to look at the plot")
@@ -896,6 +936,11 @@ elseif(CASE STREQUAL "memory")
     find_program(sh sh REQUIRED)
     string(JOIN " " tool ${EMULATOR} ${TOOL})
     set(limit "ulimit -v 400000")
+    if(EMULATOR)
+        # The emulator's address space holds its own mappings beside the
+        # tool's, ICU's 30 MB of Unicode data among them.
+        set(limit "ulimit -v 480000")
+    endif()
     execute_process(COMMAND ${sh} -c "${limit} && echo CIEXYZ:0/1/0 | ${tool}"
         RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
     if(NOT status STREQUAL "0")
@@ -967,8 +1012,12 @@ CIEXYZ:0/0.75/0${too_long} 4 has 15 ${more} (14): not parsed\n")
     string(SUBSTRING "${line_2}" 0 64 kept_2)
     string(SUBSTRING "${line_4}" 0 64 kept_4)
     set(cut "(${length}): not parsed, and only its first 64 bytes shown")
-    expect("past a chunk: the lines too long" "${err}"
-        "ombel-parse: ${kept_2}: line-too-long: line 2 has 10000001 ${more} ${cut}
+    # The canonical form drops the spaces after the numbers, and says so.
+    set(dropped "after the third number; not in the canonical form")
+    expect("past a chunk: the lines too long, the spaces dropped" "${err}"
+        "ombel-parse: line 1: ignored: \"${spaces_1}\" ${dropped}
+ombel-parse: ${kept_2}: line-too-long: line 2 has 10000001 ${more} ${cut}
+ombel-parse: line 3: ignored: \"${spaces_3}\" ${dropped}
 ombel-parse: ${kept_4}: line-too-long: line 4 has 10000001 ${more} ${cut}\n")
     # Among lines enough for a chunk to be split among threads, each line
     # too long named by its own number, in each part, and in input order.
@@ -1002,8 +1051,8 @@ elseif(CASE STREQUAL "canonical")
     expect("exit status" "${status}" "1")
     expect("canonical strings" "${out}"
         "CIEXYZ:0.25/0.5/0.75\nCIEXYZ:1e-320/0.5/-0\nCIEXYZ:-inf/nan/inf\nCIEXYZ:0.25/0.1/0\nCIEXYZ:0/1.5/0\n")
-    expect_match("reasons on standard error" "${err}"
-        "^ombel-parse: CIEXYZ:0/1,5/0: y-out-of-range: [^\n]*\nombel-parse: bad: no-colon: [^\n]*\nombel-parse: CIEXYZ:1/2: scan-failed: [^\n]*\n$")
+    expect_match("reasons, and what a canonical form drops, on standard error" "${err}"
+        "^ombel-parse: COLOR 4: ignored: \",1\" after[^\n]*; not in the canonical form\nombel-parse: CIEXYZ:0/1,5/0: y-out-of-range: [^\n]*\nombel-parse: bad: no-colon: [^\n]*\nombel-parse: CIEXYZ:1/2: scan-failed: [^\n]*\n$")
     run_tool(ARGS --canonical --json "CIEXYZ:0,25/0,5/0,75" bad)
     json_lines("${out}" lines)
     list(GET lines 0 first)
@@ -1012,15 +1061,99 @@ elseif(CASE STREQUAL "canonical")
     expect_json_member("canonical member" "${second}" canonical NULL)
     expect_json_member("JSON keeps its reasons" "${second}" reason no-colon)
     expect("JSON keeps its reasons" "${err}" "")
-    # Each number is the shortest text, its exponent without '+' or leading
-    # zeros, in the canonical form and in the text and JSON columns alike.
+    # What the canonical form drops is told, once a string, by its COLOR or
+    # line, escaped as the text column is; under de_DE the ',5' is read.
+    set(dropped "after the third number (a decimal sign the locale does not use ends a number); not in the \
+canonical form")
+    run_tool(ARGS --canonical CIEXYZ:0/1/0,5)
+    expect("dropped text: exit status" "${status}" "0")
+    expect("dropped text: the canonical form" "${out}" "CIEXYZ:0/1/0\n")
+    expect("dropped text: told" "${err}" "ombel-parse: COLOR 1: ignored: \",5\" ${dropped}\n")
+    run_tool(ARGS --canonical --locale de_DE.UTF-8 CIEXYZ:0/1/0,5)
+    expect("read under de_DE" "${out}" "CIEXYZ:0/1/5e-1\n")
+    expect("read under de_DE: nothing dropped" "${err}" "")
+    # (ESC c rather than a CSI: an unbalanced '[' would join the list's
+    # items after it.)
+    run_tool(INPUT "CIEXYZ:0/0.5/0\nCIEXYZ:0/1/0 ${escape_character}c\n"
+        ARGS --canonical "CIEXYZ:0/1/0#" - "CIEXYZ:0/2/0 x")
+    expect("arguments and lines: exit status" "${status}" "1")
+    expect("arguments and lines, in order" "${err}" "ombel-parse: COLOR 1: ignored: \"#\" after the third number; \
+not in the canonical form
+ombel-parse: line 2: ignored: \" \\x1bc\" after the third number; not in the canonical form
+ombel-parse: CIEXYZ:0/2/0 x: y-out-of-range: Y is 2, above 1.00001, the highest valid value
+ombel-parse: COLOR 3: ignored: \" x\" after the third number; not in the canonical form\n")
+    # Among many lines, split among threads: the notes keep the lines'
+    # numbers and order, on any thread count.
+    string(REPEAT "CIEXYZ:0.25/0.5/0.75\n" 6000 many)
+    set(input "${many}CIEXYZ:0/1/0 a\n${many}bad\n${many}CIEXYZ:0/1/0 b\n${many}")
+    set(notes_wanted "ombel-parse: line 6001: ignored: \" a\" after the third number; not in the canonical form
+ombel-parse: bad: no-colon: no ':' follows a leading part
+ombel-parse: line 18003: ignored: \" b\" after the third number; not in the canonical form\n")
+    foreach(threads IN ITEMS 1 4)
+        run_tool(INPUT "${input}" ARGS --canonical --threads ${threads})
+        expect("--threads ${threads}: the notes" "${err}" "${notes_wanted}")
+    endforeach()
+    # Each number is written as JSON writes it: plain from 1e-6 up to below
+    # 1e21, the power of ten with its sign beyond, large integers as their
+    # shortest digits and zeros; in the canonical form, the text and JSON
+    # columns and the messages alike.
     run_tool(ARGS --canonical CIEXYZ:0/0.00001/1e21)
-    expect("shortest canonical numbers" "${out}" "CIEXYZ:0/1e-5/1e21\n")
-    run_tool(ARGS CIEXYZ:-0.00001/0.001/1e21)
-    expect("shortest text columns" "${out}" "CIEXYZ:-0.00001/0.001/1e21${tab}valid${tab}-1e-5${tab}1e-3${tab}1e21${tab}\n")
+    expect("canonical numbers" "${out}" "CIEXYZ:0/0.00001/1e+21\n")
+    run_tool(ARGS CIEXYZ:-0.00001/0.001/1e21 CIEXYZ:1152921504606846976/1e-7/-1.5e-7)
+    string(CONCAT rows "CIEXYZ:-0.00001/0.001/1e21${tab}valid${tab}-0.00001${tab}0.001${tab}1e+21${tab}\n"
+        "CIEXYZ:1152921504606846976/1e-7/-1.5e-7${tab}valid${tab}1152921504606847000${tab}1e-7${tab}-1.5e-7${tab}\n")
+    expect("text columns" "${out}" "${rows}")
     run_tool(ARGS --json CIEXYZ:-0.00001/1000/1e21)
-    expect_match("shortest JSON numbers" "${out}" "\"X\":-1e-5,\"Y\":1e3,\"Z\":1e21,")
-    expect_match("the message writes them so" "${out}" "Y is 1e3, above")
+    expect_match("JSON numbers" "${out}" "\"X\":-0.00001,\"Y\":1000,\"Z\":1e\\+21,")
+    expect_match("the message writes them so" "${out}" "Y is 1000, above")
+    # A column of measurements sorts as numbers.
+    run_tool(INPUT "CIEXYZ:0.001/0.5/0.1\nCIEXYZ:1000/0.5/0.1\nCIEXYZ:2000/0.5/0.1\nCIEXYZ:1500/0.5/0.1\n")
+    string(REGEX REPLACE "[^\n]*\tvalid\t([^\t]*)\t[^\n]*" "\\1" column "${out}")
+    expect("a column of measurements" "${column}" "0.001\n1000\n2000\n1500\n")
+elseif(CASE STREQUAL "strict")
+    # A string the module accepts, whose parse ignored text, does not pass
+    # --strict in any mode: its reason shows the text, the verdict shown
+    # stays the module's. "options|standard output|standard error", each a
+    # pattern, or "-" for nothing.
+    set(strict_reason "ignored-text: the parse ignored \",5\" after the third number \\(a decimal sign")
+    set(rows
+        "|^CIEXYZ:0.3/0.4/0.2${tab}valid${tab}0.3${tab}0.4${tab}0.2${tab}\nCIEXYZ:0.3/0.4/0.2,5${tab}valid${tab}0.3${tab}0.4${tab}0.2${tab}\
+${strict_reason}[^\n]*\n$|-"
+        "--show --color=never|\nCIEXYZ:0.3/0.4/0.2,5${tab}valid${tab}0.3${tab}0.4${tab}0.2${tab}[^\n]*${tab}${strict_reason}|-"
+        "--json|\"input\":\"CIEXYZ:0.3/0.4/0.2,5\",\"result\":1,[^\n]*\"ignored\":\",5\",\"reason\":\"ignored-text\",\
+\"offset\":18,\"message\":\"the parse ignored \\\\\",5\\\\\" after|-"
+        "--canonical|^CIEXYZ:0.3/0.4/0.2\nCIEXYZ:0.3/0.4/0.2\n$|^ombel-parse: CIEXYZ:0.3/0.4/0.2,5: ${strict_reason}[^\n]*\n$"
+        "--quiet|-|-"
+        "--plot -|</svg>|^ombel-parse: CIEXYZ:0.3/0.4/0.2,5: ${strict_reason}[^\n]*\n$")
+    foreach(row IN LISTS rows)
+        string(REPLACE "|" ";" fields "${row}")
+        list(GET fields 0 options)
+        list(GET fields 1 out_wanted)
+        list(GET fields 2 err_wanted)
+        separate_arguments(options UNIX_COMMAND "${options}")
+        run_tool(ARGS --strict ${options} CIEXYZ:0.3/0.4/0.2 CIEXYZ:0.3/0.4/0.2,5)
+        expect("[${row}] exit status" "${status}" "1")
+        foreach(stream IN ITEMS out err)
+            if(${stream}_wanted STREQUAL "-")
+                expect("[${row}] nothing on std${stream}" "${${stream}}" "")
+            else()
+                expect_match("[${row}] std${stream}" "${${stream}}" "${${stream}_wanted}")
+            endif()
+        endforeach()
+        # Without --strict the same strings pass.
+        run_tool(ARGS ${options} CIEXYZ:0.3/0.4/0.2 CIEXYZ:0.3/0.4/0.2,5)
+        expect("[${row}] without --strict: exit status" "${status}" "0")
+    endforeach()
+    # The text is escaped as the text column escapes it; from standard
+    # input, on threads, as from the arguments.
+    run_tool(INPUT "CIEXYZ:0/1/0\nCIEXYZ:0/1/0${escape_character}c\n" ARGS --strict --threads 2)
+    expect("escaped: exit status" "${status}" "1")
+    expect("escaped" "${out}" "CIEXYZ:0/1/0${tab}valid${tab}0${tab}1${tab}0${tab}
+CIEXYZ:0/1/0\\x1bc${tab}valid${tab}0${tab}1${tab}0${tab}ignored-text: the parse ignored \"\\x1bc\" after \
+the third number\n")
+    # Invalid strings keep their own reasons.
+    run_tool(ARGS --strict CIEXYZ:0/2/0,5 bad)
+    expect_match("the module's reasons stay" "${out}" "${tab}y-out-of-range: [^\n]*\n.*${tab}no-colon: ")
 else()
     message(FATAL_ERROR "unknown case ${CASE}")
 endif()

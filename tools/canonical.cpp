@@ -17,7 +17,7 @@ bool ReadsWholeWithComma(const char *number, const char *end) {
     return platform::ScanNumber(number, kComma, &value) == end;
 }
 
-// The shortest text of each number, with '.', as it reads back under a
+// Each number as PutNumber writes it, with '.', as it reads back under a
 // locale whose decimal sign is '.' and under one whose sign is ','. There,
 // when the scanner stops short in the first or the second number, the
 // scan fails and the parse reads the copy with '.' and ',' exchanged,
@@ -30,7 +30,7 @@ char *PutCanonical(char *p, const double values[3]) {
         *p++ = i == 0 ? ':' : '/';
         char *const number = p;
         p = PutNumber(p, values[i]);
-        *p = '\0'; // where the scanner stops at the latest, for the third number
+        *p = '\0'; // the scanner stops here at the latest: past it lie earlier rows' bytes
         if (i < 2) {
             first_two_whole = first_two_whole && ReadsWholeWithComma(number, p);
         } else if (first_two_whole && !ReadsWholeWithComma(number, p)) {

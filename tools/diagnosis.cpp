@@ -9,12 +9,13 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "XYZ_rules.h"
 #include "hex.h"
-#include "hidden_characters.h"
 #include "output.h"
 #include "scan.h"
+#include "unicode_names.h"
 
 namespace ombel::tool {
 namespace {
@@ -37,16 +38,35 @@ std::string Bound(double value) {
     return std::string(buffer, result.ptr);
 }
 
-// Whether a hidden character begins at `at`, in NUL-terminated text; its
-// code point in *code.
-bool HiddenCharacterAt(const char *at, unsigned *code) {
+// The character above ASCII that begins at `at`, in NUL-terminated text,
+// when it is well-formed UTF-8; its code point in *code.
+bool CharacterAt(const char *at, unsigned *code) {
     const auto *const s = reinterpret_cast<const unsigned char *>(at);
-    return *s >= 0x80 && Utf8Sequence(s, s + strnlen(at, 4), code) != 0 && IsHidden(*code);
+    return *s >= 0x80 && Utf8Sequence(s, s + strnlen(at, 4), code) != 0;
+}
+
+// A character above ASCII for a message: by name, then what it does where it
+// is hidden, or the ASCII character it looks like where it looks like one.
+std::string CharacterWords(unsigned code) {
+    std::string words = CharacterName(code);
+    const char look_alike = LooksLike(code);
+    if (look_alike != '\0') {
+        words += std::string(", which looks like '") + look_alike + "' but is not one";
+    }
+    return words;
+}
+
+// Whether ByteName of `at` ends in a clause set off by a comma, which the
+// sentence around it must close with one.
+bool NamedWithClause(const char *at) {
+    unsigned code = 0;
+    return CharacterAt(at, &code) && (IsHidden(code) || LooksLike(code) != '\0');
 }
 
 // The byte at `at`, in NUL-terminated text, as a reader can see it: 'c', a
-// hidden character by name (U+200B ZERO WIDTH SPACE, invisible), byte
-// 0xNN, or the end of the string.
+// character above ASCII by name (U+2212 MINUS SIGN, which looks like '-' but
+// is not one; U+200B ZERO WIDTH SPACE, invisible), byte 0xNN outside UTF-8,
+// or the end of the string.
 std::string ByteName(const char *at) {
     const char c = *at;
     if (c == '\0') {
@@ -57,8 +77,8 @@ std::string ByteName(const char *at) {
         return std::string("'") + c + "'";
     }
     unsigned code = 0;
-    if (HiddenCharacterAt(at, &code)) {
-        return HiddenCharacterName(code);
+    if (CharacterAt(at, &code)) {
+        return CharacterWords(code);
     }
     char digits[2];
     PutHexByte(digits, byte);
@@ -213,6 +233,8 @@ const char *ReasonCode(Reason reason) {
             return "y-out-of-range";
         case Reason::kLineTooLong:
             return "line-too-long";
+        case Reason::kIgnoredText:
+            return "ignored-text";
     }
     return "";
 }
@@ -229,10 +251,7 @@ Diagnosis Diagnose(const char *spec, const ParseTrace &parse) {
                     "the leading part is longer than the prefix \"" + prefix + "\": byte " + std::to_string(at) + " (" +
                         ByteName(spec + at) + ") is past its end"};
         case xyz::LeadingPartEnd::kDiffers: {
-            // A hidden character's name ends in what it does, set off by a
-            // comma that the sentence closes.
-            unsigned code = 0;
-            const char *const where = HiddenCharacterAt(spec + at, &code) ? ", where" : " where";
+            const char *const where = NamedWithClause(spec + at) ? ", where" : " where";
             return {Reason::kWrongPrefix, static_cast<std::ptrdiff_t>(at),
                     "byte " + std::to_string(at) + " of the leading part is " + ByteName(spec + at) + where +
                         " the prefix \"" + prefix + "\" has " + ByteName(prefix.c_str() + at)};
@@ -262,6 +281,34 @@ IgnoredText FindIgnoredText(std::size_t length, const ParseTrace &parse) {
     ignored.after_foreign_decimal_sign =
         xyz::IsExchangedRadix(first) && first != platform::OneByteRadix(platform::CurrentRadix());
     return ignored;
+}
+
+std::string NameDeceptiveCharacters(std::string_view text) {
+    // A few names say what is wrong; a long text's every one would bury it.
+    constexpr std::size_t kMostNamed = 4;
+    const auto *s = reinterpret_cast<const unsigned char *>(text.data());
+    const auto *const end = s + text.size();
+    std::vector<unsigned> named;
+    bool more = false;
+    while (s != end) {
+        unsigned code = 0;
+        const std::size_t length = *s < 0x80 ? 0 : Utf8Sequence(s, end, &code);
+        s += length == 0 ? 1 : length;
+        if (length == 0 || (!IsHidden(code) && LooksLike(code) == '\0') ||
+            std::find(named.begin(), named.end(), code) != named.end()) {
+            continue;
+        }
+        if (named.size() == kMostNamed) {
+            more = true;
+            break;
+        }
+        named.push_back(code);
+    }
+    std::string words;
+    for (const unsigned code : named) {
+        words += (words.empty() ? "" : "; ") + CharacterWords(code);
+    }
+    return more ? words + "; and more" : words;
 }
 
 } // namespace ombel::tool

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "parse_trace.h"
 
@@ -24,11 +25,12 @@ enum class Reason : std::uint8_t {
     kCopyFailed,  // fewer than three numbers scanned directly, and the exchanged copy could not be made
     kYOutOfRange, // the three numbers scanned; Y is outside the valid range
     kLineTooLong, // a line of input longer than the tool holds, not parsed
+    kIgnoredText, // --strict: valid, but the parse ignored text after the third number
 };
 
 // The stable name of a reason, as scripts see it: "no-colon", "wrong-prefix",
-// "scan-failed", "copy-failed", "y-out-of-range", "line-too-long"; "" for
-// kNone.
+// "scan-failed", "copy-failed", "y-out-of-range", "line-too-long",
+// "ignored-text"; "" for kNone.
 const char *ReasonCode(Reason reason);
 
 struct Diagnosis {
@@ -62,6 +64,13 @@ struct IgnoredText {
 };
 
 IgnoredText FindIgnoredText(std::size_t length, const ParseTrace &parse);
+
+// The characters of ignored `text` that a reader may take for others, named
+// as the reasons name them, in order and each once: those that are hidden
+// and those above ASCII that look like an ASCII character, as "U+202E
+// RIGHT-TO-LEFT OVERRIDE, invisible, reorders text; U+2212 MINUS SIGN, which
+// looks like '-' but is not one"; "" when it holds none.
+std::string NameDeceptiveCharacters(std::string_view text);
 
 } // namespace ombel::tool
 

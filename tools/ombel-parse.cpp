@@ -214,6 +214,7 @@ int Run(int argc, char **argv) {
                 exhausted_at = "line " + std::to_string(sink.input_lines() + 1);
             }
         } else {
+            batch.argument = i + 1;
             reporter.Report(NulTerminated(color), batch);
             if (batch.memory_exhausted) {
                 exhausted_at = "COLOR " + std::to_string(i + 1);

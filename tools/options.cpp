@@ -25,8 +25,9 @@ constexpr std::size_t kMostMaxLineLength = std::numeric_limits<std::size_t>::max
 
 const char kUsage[] =
     "usage: ombel-parse [-j|--json] [-s|--show] [--color[=WHEN]] [-c|--canonical]\n"
-    "                   [-q|--quiet] [-p|--plot FILE.svg] [-l|--locale NAME]\n"
-    "                   [-t|--threads N] [--max-line-length=BYTES] [--] [COLOR...]\n"
+    "                   [-q|--quiet] [--strict] [-p|--plot FILE.svg]\n"
+    "                   [-l|--locale NAME] [-t|--threads N]\n"
+    "                   [--max-line-length=BYTES] [--] [COLOR...]\n"
     "\n"
     "Parses each CIE XYZ color string (PREFIX:X/Y/Z) and prints one line for\n"
     "it: the string, its verdict (valid or invalid), X, Y and Z ('-' for a\n"
@@ -43,12 +44,16 @@ const char kUsage[] =
     "                       never\n"
     "  -c, --canonical      print each string whose numbers were read as it\n"
     "                       should be stored: the prefix, then X/Y/Z as the\n"
-    "                       shortest numbers that read back, with '.'; the\n"
-    "                       reasons of invalid strings go to standard error\n"
+    "                       numbers as JSON writes them, with '.'; the\n"
+    "                       reasons of invalid strings, and what a string had\n"
+    "                       after its third number, go to standard error\n"
     "                       (with --json: a \"canonical\" member)\n"
     "  -q, --quiet          print nothing, not even the reasons: the exit status\n"
     "                       alone tells; wins over --json, --show, --canonical\n"
     "                       and --plot -, while --plot FILE.svg is still written\n"
+    "      --strict         a valid string whose parse ignored text after its\n"
+    "                       third number does not pass: reason ignored-text,\n"
+    "                       exit status 1; the verdict shown stays the module's\n"
     "  -p, --plot FILE.svg  draw the colors on the CIE 1931 xy chromaticity\n"
     "                       diagram, as SVG; '-' writes it to standard output\n"
     "                       in place of the lines\n"
@@ -68,7 +73,7 @@ const char kUsage[] =
     "derived in double precision from the sRGB primaries and the D65 white\n"
     "(0.3127, 0.3290); XYZ is relative to that white with Y = 1, as CSS\n"
     "xyz-d65 colors are. Reasons: no-colon, wrong-prefix, scan-failed,\n"
-    "copy-failed, y-out-of-range, line-too-long. See ombel-parse(1).\n"
+    "copy-failed, y-out-of-range, line-too-long, ignored-text. See ombel-parse(1).\n"
     "\n"
     "Exit status: 0 when every string is valid, 1 when any is not, 2 on a\n"
     "usage or I/O error or when memory runs out.\n";
@@ -104,6 +109,7 @@ int PrintVersion() {
 // Long options without a short form.
 constexpr int kColorOption = 256;
 constexpr int kMaxLineLengthOption = 257;
+constexpr int kStrictOption = 258;
 
 const option kLongOptions[] = {
     {"json", no_argument, nullptr, 'j'},
@@ -111,6 +117,7 @@ const option kLongOptions[] = {
     {"color", optional_argument, nullptr, kColorOption},
     {"canonical", no_argument, nullptr, 'c'},
     {"quiet", no_argument, nullptr, 'q'},
+    {"strict", no_argument, nullptr, kStrictOption},
     {"plot", required_argument, nullptr, 'p'},
     {"locale", required_argument, nullptr, 'l'},
     {"threads", required_argument, nullptr, 't'},
@@ -168,6 +175,46 @@ std::string OptionProblem(int problem_option, const std::string &element) {
     return "unrecognized option '" + EscapedText(element) + "'";
 }
 
+// Why two options given cannot both apply, or "" when they can. --quiet
+// wins over the others, which then ask for nothing.
+std::string ConflictOf(const Options &options, bool color_asked) {
+    const ReportOptions &report = options.report;
+    if (report.quiet) {
+        return "";
+    }
+    const bool plot_to_standard_output = options.plot_path != nullptr && std::strcmp(options.plot_path, "-") == 0;
+    if (plot_to_standard_output) {
+        // The picture takes the place of the lines.
+        if (report.json) {
+            return "--plot - and --json cannot both apply: the plot takes the place of the JSON lines on standard "
+                   "output";
+        }
+        if (report.canonical) {
+            return "--plot - and --canonical cannot both apply: the plot takes the place of the canonical strings on "
+                   "standard output";
+        }
+        if (report.show) {
+            return "--plot - and --show cannot both apply: the plot takes the place of the lines that would show the "
+                   "chromaticity and sRGB";
+        }
+    }
+    if (report.canonical && report.show && !report.json) {
+        return "--canonical and --show cannot both apply: the canonical strings have no chromaticity or sRGB; with "
+               "--json both are members of each object";
+    }
+    // --color=always asks for swatches; never and auto ask for none.
+    if (color_asked && report.json) {
+        return "--color=always and --json cannot both apply: JSON holds no swatches";
+    }
+    if (color_asked && report.canonical) {
+        return "--color=always and --canonical cannot both apply: the canonical strings have no swatches";
+    }
+    if (color_asked && plot_to_standard_output) {
+        return "--color=always and --plot - cannot both apply: the plot takes the place of the lines with swatches";
+    }
+    return "";
+}
+
 // The values --color takes.
 bool IsColorWhen(const char *text) {
     return std::strcmp(text, "auto") == 0 || std::strcmp(text, "always") == 0 || std::strcmp(text, "never") == 0;
@@ -178,6 +225,7 @@ bool IsColorWhen(const char *text) {
 int ReadOptions(int argc, char **argv, Options *options) {
     std::vector<char *> args(argv, argv + argc + 1);
     opterr = 0; // the tool says what is wrong, with the argument escaped
+    bool color_asked = false;
     for (;;) {
         const int option = getopt_long(argc, args.data(), kShortOptions, kLongOptions, nullptr);
         if (option == -1) {
@@ -196,6 +244,9 @@ int ReadOptions(int argc, char **argv, Options *options) {
                 break;
             case 'q':
                 options->report.quiet = true;
+                break;
+            case kStrictOption:
+                options->report.strict = true;
                 break;
             case kColorOption:
                 if (optarg == nullptr && optind < argc && IsColorWhen(args[static_cast<std::size_t>(optind)])) {
@@ -216,6 +267,7 @@ int ReadOptions(int argc, char **argv, Options *options) {
                 } else {
                     return UsageError("--color takes auto, always or never, not '" + EscapedText(value) + "'");
                 }
+                color_asked = options->color == ColorWhen::kAlways; // the last --color counts
                 break;
             case 'p':
                 if (value.empty()) {
@@ -259,6 +311,9 @@ int ReadOptions(int argc, char **argv, Options *options) {
             default:
                 return UsageError(OptionProblem(optopt, args[static_cast<std::size_t>(optind) - 1]));
         }
+    }
+    if (const std::string conflict = ConflictOf(*options, color_asked); !conflict.empty()) {
+        return UsageError(conflict);
     }
     options->colors.assign(args.begin() + optind, args.begin() + argc);
     return -1;

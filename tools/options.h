@@ -26,7 +26,7 @@ enum class ColorWhen : std::uint8_t { kAuto, kAlways, kNever };
 // What the command line asks for.
 struct Options {
     // What each string's report holds: ReadOptions sets json, canonical,
-    // quiet and show; the rest follows from the terminal, the environment
+    // quiet, strict and show; the rest follows from the terminal, the environment
     // and where the plot goes.
     ReportOptions report;
     ColorWhen color = ColorWhen::kAuto;

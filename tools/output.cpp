@@ -12,7 +12,7 @@
 #include <string>
 
 #include "hex.h"
-#include "hidden_characters.h"
+#include "unicode_names.h"
 
 namespace ombel::tool {
 
@@ -69,8 +69,6 @@ bool ReadScientific(const char *text, const char *end, ShortestDigits *digits) {
     return true;
 }
 
-std::size_t DecimalDigits(int n) { return n < 10 ? 1 : n < 100 ? 2 : 3; }
-
 // A few zeros, most often none or one: a call to memset costs more.
 char *PutZeros(char *p, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i) {
@@ -78,6 +76,11 @@ char *PutZeros(char *p, std::size_t n) {
     }
     return p;
 }
+
+// Where JSON's writers leave the plain decimal for the power of ten: below
+// 1e-6 and from 1e21 on in magnitude.
+constexpr int kLeastPlainExponent = -6;
+constexpr int kMostPlainExponent = 20;
 
 } // namespace
 
@@ -89,50 +92,37 @@ char *PutNumber(char *p, double value) {
         return PutText(p, std::string_view(text, static_cast<std::size_t>(end - text))); // inf, nan, with a sign
     }
     if (digits.negative) {
-        *p++ = '-';
+        *p++ = '-'; // -0 too, so that it reads back as itself
     }
-    const std::size_t count = 1 + digits.others.size();
     const int exponent = digits.exponent;
-    const std::size_t magnitude = static_cast<std::size_t>(exponent < 0 ? -exponent : exponent);
-    const std::size_t scientific_length =
-        count + (count > 1 ? 1 : 0) + 1 + (exponent < 0 ? 1 : 0) + DecimalDigits(static_cast<int>(magnitude));
-    std::size_t fixed_length = 0;
-    if (exponent < 0) {
-        fixed_length = 1 + magnitude + count; // "0.", the zeros, the digits
-    } else if (magnitude + 1 >= count) {
-        fixed_length = magnitude + 1; // the digits, then zeros
-    } else {
-        fixed_length = count + 1; // the digits, with the point among them
-    }
-    if (fixed_length > scientific_length) {
+    if (exponent < kLeastPlainExponent || exponent > kMostPlainExponent) {
         *p++ = digits.first;
-        if (count > 1) {
+        if (!digits.others.empty()) {
             *p++ = '.';
             p = PutText(p, digits.others);
         }
         *p++ = 'e';
-        return std::to_chars(p, p + kNumberRoom, exponent).ptr;
+        *p++ = exponent < 0 ? '-' : '+';
+        return std::to_chars(p, p + kNumberRoom, exponent < 0 ? -exponent : exponent).ptr;
     }
     if (exponent < 0) {
         p = PutText(p, "0.");
-        p = PutZeros(p, magnitude - 1);
+        p = PutZeros(p, static_cast<std::size_t>(-exponent - 1));
         *p++ = digits.first;
         return PutText(p, digits.others);
     }
-    if (magnitude + 1 >= count) {
-        if (magnitude >= 16) {
-            // From 1e16 on, past 2^53, zeros after the digits may stand for
-            // other digits of the exact value: the exact digits, as many.
-            return std::to_chars(p, p + kNumberRoom, std::fabs(value), std::chars_format::fixed).ptr;
-        }
-        *p++ = digits.first;
-        p = PutText(p, digits.others);
-        return PutZeros(p, magnitude + 1 - count);
-    }
+    // The digits before the point: the first and `exponent` more, with
+    // zeros where the shortest digits end before them (2^60 is
+    // 1152921504606847000, which reads back as itself).
+    const std::size_t before_point = static_cast<std::size_t>(exponent);
     *p++ = digits.first;
-    p = PutText(p, digits.others.substr(0, magnitude));
+    if (digits.others.size() <= before_point) {
+        p = PutText(p, digits.others);
+        return PutZeros(p, before_point - digits.others.size());
+    }
+    p = PutText(p, digits.others.substr(0, before_point));
     *p++ = '.';
-    return PutText(p, digits.others.substr(magnitude));
+    return PutText(p, digits.others.substr(before_point));
 }
 
 char *PutWithoutDecimalSign(char *p, double value) {

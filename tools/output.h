@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // output.h - the tool's output: a growing buffer written in large blocks,
-// numbers as the shortest text that reads back, JSON strings of any bytes,
-// the escaping that keeps a text column on its line, chromaticity
-// coordinates, and XML text for the plot.
+// numbers as JSON writes them, JSON strings of any bytes, the escaping that
+// keeps a text column on its line, chromaticity coordinates, and XML text
+// for the plot.
 #ifndef OMBEL_TOOLS_OUTPUT_H
 #define OMBEL_TOOLS_OUTPUT_H
 
@@ -79,12 +79,13 @@ inline char *PutText(char *p, std::string_view text) {
     return p + text.size();
 }
 
-// The shortest text that reads back as the same double, with '.' as the
-// decimal sign whatever the locale: of the plain decimal (0.25, 0.01, 100)
-// and the power of ten with the shortest exponent (1e-5, 1e21, 2.5e-300),
-// the one with fewer characters, the plain one on a tie (100, not 1e2);
-// "inf", "-inf", "nan" and "-nan" for the values that have no digits. The
-// text and JSON columns and the canonical form all write numbers so.
+// A number as JSON's writers write it, which reads back as the same double:
+// its shortest digits that do, with '.' as the decimal sign whatever the
+// locale, plain from 1e-6 up to below 1e21 in magnitude (0.001, 1500,
+// 1152921504606847000 for 2^60) and as a power of ten beyond (1e-7,
+// 1.5e-7, 1e+21), except that -0 keeps its sign; "inf", "-inf", "nan" and
+// "-nan" for the values that have no digits. The text and JSON columns, the
+// messages and the canonical form all write numbers so.
 char *PutNumber(char *p, double value);
 
 // `value`, finite, without a decimal sign: its shortest digits as a whole
@@ -108,13 +109,13 @@ std::size_t Utf8Cut(std::string_view text, std::size_t most);
 
 // A quoted JSON string of any bytes; bytes that are not UTF-8 become U+FFFD,
 // the control characters (C0, DEL and C1) \u00XX, and the hidden characters
-// (hidden_characters.h) \uXXXX, past U+FFFF as two surrogates.
+// (unicode_names.h) \uXXXX, past U+FFFF as two surrogates.
 void AppendJsonString(Output &out, std::string_view text);
 
 // `text` as one tab-separated column that no terminal acts on: tab, newline,
 // carriage return and backslash become \t, \n, \r and \\; every other
 // control byte (C0, DEL), each byte of a C1 control (U+0080 to U+009F) or of
-// a hidden character (hidden_characters.h: U+200B is \xe2\x80\x8b), and
+// a hidden character (unicode_names.h: U+200B is \xe2\x80\x8b), and
 // each byte outside well-formed UTF-8 becomes \xNN; printable ASCII and the
 // rest of UTF-8 stay as they are. Reading the escapes back gives `text`.
 void AppendTextColumn(Output &out, std::string_view text);

@@ -27,14 +27,13 @@ unsigned DefaultThreadCount() {
     return static_cast<unsigned>(std::clamp(count, 1, 8));
 }
 
-char *ReportLine(const StringReporter &reporter, std::size_t max_line, std::uint64_t number, char *line, char *end,
-                 Batch &batch) {
+char *ReportLine(const StringReporter &reporter, std::size_t max_line, char *line, char *end, Batch &batch) {
     const LineBounds bounds = FindLine(line, end);
     const auto length = static_cast<std::size_t>(bounds.end - line);
     if (length > max_line) {
         // Shown as a line too long to be held is: by its first bytes.
         const std::string_view kept(line, std::min(length, ChunkReader::kKeptOfTooLong));
-        reporter.ReportTooLong(TooLongLine{kept, length, number, max_line}, batch);
+        reporter.ReportTooLong(TooLongLine{kept, length, batch.first_line + batch.lines, max_line}, batch);
     } else {
         *bounds.end = '\0';
         reporter.Report(NulTerminated(line, length), batch);
@@ -48,11 +47,9 @@ char *ReportLine(const StringReporter &reporter, std::size_t max_line, std::uint
 
 namespace {
 
-void ReportLines(const StringReporter &reporter, std::size_t max_line, std::uint64_t first_line, char *begin, char *end,
-                 Batch &batch) {
-    std::uint64_t number = first_line;
-    for (char *line = begin; line < end; ++number) {
-        line = ReportLine(reporter, max_line, number, line, end, batch);
+void ReportLines(const StringReporter &reporter, std::size_t max_line, char *begin, char *end, Batch &batch) {
+    for (char *line = begin; line < end;) {
+        line = ReportLine(reporter, max_line, line, end, batch);
     }
 }
 
@@ -97,24 +94,24 @@ void ParallelReporter::ReportChunk(char *begin, char *end, std::uint64_t first_l
         const std::size_t offset = static_cast<std::size_t>(end - begin) * i / parts;
         starts[i] = std::max(starts[i - 1], NextLineStart(begin + offset, end));
     }
-    // The number of each part's first line, for the lines too long in it:
-    // each part's lines are counted on its thread before any is reported,
-    // since reporting a line writes a NUL over its newline. A chunk no
-    // longer than the limit, as under the default one, holds no line too
-    // long, and is not counted.
-    std::vector<std::uint64_t> first_lines(parts, first_line);
-    if (parts > 1 && static_cast<std::size_t>(end - begin) > max_line_) {
-        // The last part's count would number no part after it.
+    // Each part's first line, counted before the parts cut their lines at
+    // the newlines: where a note names lines, or where a line may be too
+    // long (a chunk no longer than the limit, as under the default one,
+    // holds none), as the count costs a pass over the chunk. Each part is
+    // counted on its own thread, the last not at all: no part after it
+    // needs its count. Every line but the chunk's last ends in '\n'.
+    batches_[0].first_line = first_line;
+    if (parts > 1 && (reporter_.NamesLines() || static_cast<std::size_t>(end - begin) > max_line_)) {
         std::vector<std::uint64_t> counts(parts);
         OnParts(parts - 1, starts, [&starts, &counts](std::size_t i) {
             counts[i] = static_cast<std::uint64_t>(std::count(starts[i], starts[i + 1], '\n'));
         });
         for (std::size_t i = 1; i < parts; ++i) {
-            first_lines[i] = first_lines[i - 1] + counts[i - 1];
+            batches_[i].first_line = batches_[i - 1].first_line + counts[i - 1];
         }
     }
-    OnParts(parts, starts, [this, &starts, &first_lines](std::size_t i) {
-        ReportLines(reporter_, max_line_, first_lines[i], starts[i], starts[i + 1], batches_[i]);
+    OnParts(parts, starts, [this, &starts](std::size_t i) {
+        ReportLines(reporter_, max_line_, starts[i], starts[i + 1], batches_[i]);
     });
 }
 

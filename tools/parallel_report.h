@@ -19,10 +19,9 @@ namespace ombel::tool {
 // C caller would hand the string over. The line is NUL-terminated in place,
 // on its newline or, for a last line without one, on the byte at `end`.
 // A line longer than `max_line` is not parsed but reported as too long,
-// line `number` of standard input (from 1). Returns where the next line
+// named by the batch's next line number. Returns where the next line
 // starts, or `end` once memory ran out.
-char *ReportLine(const StringReporter &reporter, std::size_t max_line, std::uint64_t number, char *line, char *end,
-                 Batch &batch);
+char *ReportLine(const StringReporter &reporter, std::size_t max_line, char *line, char *end, Batch &batch);
 
 // The threads standard input is parsed on unless --threads says: one for
 // each CPU this process may run on (which taskset and a container's CPU set
@@ -38,8 +37,8 @@ public:
     ParallelReporter(const StringReporter &reporter, unsigned threads, std::size_t max_line)
         : reporter_(reporter), max_line_(max_line), batches_(threads) {}
 
-    // Reports a chunk's lines, the first of them line `first_line` of
-    // standard input.
+    // Reports the lines from `begin` to `end`, the first of them line
+    // `first_line` of the input.
     void ReportChunk(char *begin, char *end, std::uint64_t first_line);
 
     // The first part's batch, which nothing waits before, goes out to `out`
@@ -63,10 +62,11 @@ public:
     // output that must follow the input line by line.
     template <typename Take>
     void ReportLineByLine(char *begin, char *end, std::uint64_t first_line, Take take) {
-        std::uint64_t number = first_line;
-        for (char *line = begin; line < end; ++number) {
-            line = ReportLine(reporter_, max_line_, number, line, end, batches_[0]);
-            if (!take(batches_[0])) {
+        Batch &batch = batches_[0];
+        for (char *line = begin; line < end; ++first_line) {
+            batch.first_line = first_line;
+            line = ReportLine(reporter_, max_line_, line, end, batch);
+            if (!take(batch)) {
                 return;
             }
         }

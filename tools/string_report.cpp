@@ -21,17 +21,38 @@ namespace {
 static_assert(kCoordinateRoom <= kNumberRoom);
 char *PutChromaticity(char *p, double value) { return FormatCoordinate(p, value); }
 
-// Why a valid string's last bytes were ignored: those of the line, which
-// go on past a NUL the parse stopped at.
-void AppendIgnoredNote(Output &out, std::string_view line, const IgnoredText &ignored) {
-    out.Append("ignored: \"");
-    AppendTextColumn(out, line.substr(ignored.offset));
-    out.Append("\" after the third number");
+// What a string's parse ignored and why: the last bytes of the line, which
+// go on past a NUL the parse stopped at, escaped as the text column is, with
+// the hidden characters and look-alikes among them named.
+void AppendIgnoredWords(Output &out, std::string_view line, const IgnoredText &ignored) {
+    const std::string_view text = line.substr(ignored.offset);
+    out.Append('"');
+    AppendTextColumn(out, text);
+    out.Append('"');
+    if (const std::string names = NameDeceptiveCharacters(text); !names.empty()) {
+        out.Append(" (");
+        out.Append(names);
+        out.Append(")");
+    }
+    out.Append(" after the third number");
     if (ignored.after_foreign_decimal_sign) {
         out.Append(ignored.in_exchanged_copy ? " (read from the copy with '.' and ',' exchanged, where it begins "
                                                "with a decimal sign the locale does not use, which ends a number)"
                                              : " (a decimal sign the locale does not use ends a number)");
     }
+}
+
+void AppendIgnoredNote(Output &out, std::string_view line, const IgnoredText &ignored) {
+    out.Append("ignored: ");
+    AppendIgnoredWords(out, line, ignored);
+}
+
+// --strict's reason for a valid string whose parse ignored text.
+Diagnosis IgnoredTextDiagnosis(std::string_view line, const IgnoredText &ignored) {
+    Output words;
+    words.Append("the parse ignored ");
+    AppendIgnoredWords(words, line, ignored);
+    return {Reason::kIgnoredText, static_cast<std::ptrdiff_t>(ignored.offset), std::string(words.View())};
 }
 
 void AppendIgnoredJson(Output &out, std::string_view line, const IgnoredText &ignored) {
@@ -58,7 +79,11 @@ struct StringReporter::Parse {
     Chromaticity chromaticity;
     Srgb srgb;
 
+    // The module's verdict.
     bool valid() const { return trace.result == OMBEL_SUCCESS; }
+    // The tool's: the module's, and under --strict no text ignored.
+    bool passes() const { return valid() && diagnosis.reason == Reason::kNone; }
+    bool ignored_text() const { return ignored.offset != line.size(); }
 };
 
 template <typename MakeParse>
@@ -105,9 +130,17 @@ StringReporter::Parse StringReporter::ParseString(NulTerminated text) const {
         if (parse.line.size() != parse.text.size()) {
             parse.diagnosis.message += "; the string ends at a NUL at byte " + std::to_string(parse.text.size());
         }
-    } else if (parse.valid() && options_.lines) {
+        if (NamesLines() && parse.trace.all_read()) {
+            // Y is out of range, and the canonical form is written all the
+            // same, without what was ignored.
+            parse.ignored = FindIgnoredText(parse.text.size(), parse.trace);
+        }
+    } else if (parse.valid() && (options_.lines || options_.strict)) {
         // Past a NUL the parse read nothing: the rest of the line is ignored.
         parse.ignored = FindIgnoredText(parse.text.size(), parse.trace);
+        if (options_.strict && parse.ignored_text()) {
+            parse.diagnosis = IgnoredTextDiagnosis(parse.line, parse.ignored);
+        }
     }
     if ((options_.show || options_.plot) && parse.trace.all_read()) {
         const auto &xyz = parse.trace.color.components.XYZ;
@@ -130,7 +163,7 @@ void StringReporter::AddParse(const Parse &parse, Batch &batch) const {
     } else {
         PrintText(batch.out, parse);
     }
-    if (!parse.valid() && ReasonsAsNotes()) {
+    if (!parse.passes() && ReasonsAsNotes()) {
         batch.notes.Append("ombel-parse: ");
         AppendTextColumn(batch.notes, parse.line);
         batch.notes.Append(": ");
@@ -139,10 +172,20 @@ void StringReporter::AddParse(const Parse &parse, Batch &batch) const {
         batch.notes.Append(parse.diagnosis.message);
         batch.notes.Append('\n');
     }
+    // The canonical form keeps the numbers alone; what else the string had
+    // is told, unless --strict's reason just did.
+    if (NamesLines() && parse.trace.all_read() && parse.ignored_text() &&
+        parse.diagnosis.reason != Reason::kIgnoredText) {
+        batch.notes.Append("ombel-parse: ");
+        batch.notes.Append(batch.NextStringName());
+        batch.notes.Append(": ");
+        AppendIgnoredNote(batch.notes, parse.line, parse.ignored);
+        batch.notes.Append("; not in the canonical form\n");
+    }
     if (options_.plot) {
         AddToPlot(batch, parse);
     }
-    batch.all_valid = batch.all_valid && parse.valid();
+    batch.all_valid = batch.all_valid && parse.passes();
 }
 
 void StringReporter::PrintText(Output &out, const Parse &parse) const {
@@ -183,7 +226,7 @@ void StringReporter::PrintText(Output &out, const Parse &parse) const {
         out.Append(ReasonCode(parse.diagnosis.reason));
         out.Append(": ");
         out.Append(parse.diagnosis.message);
-    } else if (parse.ignored.offset != parse.line.size()) {
+    } else if (parse.ignored_text()) {
         AppendIgnoredNote(out, parse.line, parse.ignored);
     }
     out.Append('\n');
@@ -257,7 +300,7 @@ void StringReporter::AddToPlot(Batch &batch, const Parse &parse) const {
         batch.points.back().read = false;
         return;
     }
-    batch.points.push_back({parse.chromaticity.x, parse.chromaticity.y, parse.srgb, parse.valid(),
+    batch.points.push_back({parse.chromaticity.x, parse.chromaticity.y, parse.srgb, parse.passes(),
                             std::string(parse.text.substr(0, kTitleMost + 3))});
     batch.points.back().no_chromaticity = parse.chromaticity.why_undefined;
 }

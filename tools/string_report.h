@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -46,6 +47,7 @@ struct ReportOptions {
     bool true_color = false; // swatches in 24-bit color rather than the 256-color palette
     bool plot = false;       // gather the plot's points
     bool quiet = false;      // no lines and no notes: the verdicts alone
+    bool strict = false;     // a valid string whose parse ignored text does not pass
 };
 
 // What a run of strings produced: their output, what goes to standard
@@ -59,6 +61,16 @@ struct Batch {
     // A string could not be reported for want of memory; the batch holds
     // what came before it, and nothing of it.
     bool memory_exhausted = false;
+    // Where the next string comes from, for a note that names it: the COLOR
+    // argument of that number (from 1), or, when 0, the line first_line +
+    // lines of standard input. Clear keeps both: their owner sets them.
+    std::size_t argument = 0;
+    std::uint64_t first_line = 1;
+
+    // "COLOR 2" or "line 7", as the tool's messages name them.
+    std::string NextStringName() const {
+        return argument != 0 ? "COLOR " + std::to_string(argument) : "line " + std::to_string(first_line + lines);
+    }
 
     // Empties the batch for the strings after it; its buffers keep their
     // room, and the file they are sent to.
@@ -98,6 +110,11 @@ public:
     bool ReasonsAsNotes() const {
         return !options_.quiet && (!options_.lines || (options_.canonical && !options_.json));
     }
+
+    // Whether a note may name a string by its line, which the batches'
+    // first_line must then give: the canonical form says on standard error
+    // what it drops.
+    bool NamesLines() const { return options_.lines && options_.canonical && !options_.json; }
 
 private:
     struct Parse;

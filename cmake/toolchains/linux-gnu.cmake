@@ -16,7 +16,10 @@ string(REGEX MATCH "^[^-]+" CMAKE_SYSTEM_PROCESSOR ${OMBEL_TARGET_TRIPLET})
 set(CMAKE_C_COMPILER ${OMBEL_TARGET_TRIPLET}-gcc)
 set(CMAKE_CXX_COMPILER ${OMBEL_TARGET_TRIPLET}-g++)
 
-set(CMAKE_FIND_ROOT_PATH /usr/${OMBEL_TARGET_TRIPLET})
+# The cross toolchain's own tree, then the system's, where Debian's multiarch
+# packages for the target (libicu-dev:arm64) put their libraries under
+# lib/<triplet>, which only the target's libraries use.
+set(CMAKE_FIND_ROOT_PATH /usr/${OMBEL_TARGET_TRIPLET} /)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

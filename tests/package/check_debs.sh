@@ -57,6 +57,8 @@ expect_files "$dev" usr/include/ombel/ombel.h usr/include/ombel.h "$lib/libombel
 expect_files "$tools" usr/bin/ombel-parse usr/share/man/man1/ombel-parse.1.gz usr/share/doc/ombel-tools/copyright
 [ "$(dpkg-deb -f "$dev" Depends)" = "libombel1 (= $version)" ] || fail "libombel-dev's Depends is wrong"
 dpkg-deb -f "$tools" Depends | grep -q 'libc6 (>= ' || fail "ombel-tools has no computed libc6 dependency"
+dpkg-deb -f "$tools" Depends | grep -q 'libicu[0-9]* (>= ' || fail "ombel-tools has no computed ICU dependency"
+! dpkg-deb -f "$runtime" Depends | grep -q libicu || fail "libombel1 depends on ICU, which only the tool uses"
 
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
