@@ -9,7 +9,7 @@
 //     instruction_count --build          the build's key in the budgets
 //     instruction_count CASE REPEATS     REPEATS parses of CASE
 //
-// The de_DE case needs LOCPATH to name the build's locale folder.
+// The de_DE and ps_AF cases need LOCPATH to name the build's locale folder.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -46,15 +46,24 @@ std::string LongDigits() {
 
 std::vector<Case> Cases() {
     const std::string prefix = _OmbelCIEXYZ_prefix;
+    const std::string ps_radix = "\xd9\xab"; // U+066B ARABIC DECIMAL SEPARATOR
     return {
         {"typical", "C", Spec("0.25/0.5/0.75"), Parse::kDescriptor},
         {"17_digits", "C", Spec("0.41245643908969226/0.21267285140562253/0.019333979005505805"), Parse::kDescriptor},
         {"comma_de_DE", "de_DE.UTF-8", Spec("0,25/0,5/0,75"), Parse::kDescriptor},
         {"comma_retry", "C", Spec("0,25/0,5/0,75"), Parse::kDescriptor},
+        // ps_AF's radix, U+066B, is two bytes: the plain path leaves such an
+        // item to the recognizer.
+        {"radix_ps_AF", "ps_AF.UTF-8", Spec("0" + ps_radix + "25/0" + ps_radix + "5/0" + ps_radix + "75"),
+         Parse::kDescriptor},
         {"hexadecimal", "C", Spec("0x1p-2/0x1p-1/0x1.8p-1"), Parse::kDescriptor},
         {"long_digits/64", "C", LongDigits(), Parse::kDescriptor},
         {"incomplete_number", "C", Spec("1e/0.5/0"), Parse::kDescriptor},
         {"nan", "C", Spec("nan/0.5/nan"), Parse::kDescriptor},
+        // A zero's value does not depend on its exponent: a conversion that
+        // scales it by every power of ten the exponent holds costs billions
+        // of instructions and still gives 0.
+        {"zero_huge_exponent", "C", Spec("0e99999999999/0.5/0"), Parse::kDescriptor},
         {"no_colon", "C", prefix + "0.25/0.5/0.75", Parse::kDescriptor},
         {"wrong_prefix", "C", prefix + "X:0.25/0.5/0.75", Parse::kDescriptor},
         {"traced_typical", "C", Spec("0.25/0.5/0.75"), Parse::kTraced},

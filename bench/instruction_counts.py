@@ -36,6 +36,10 @@ from compiler_table import copy_tree
 SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BUDGETS = os.path.join(SOURCE, "bench", "instruction_budgets.json")
 MARGIN = 0.03
+# A run of a few thousand parses takes a second or two under callgrind; one
+# still running after this is far over any budget (a conversion that works
+# through a huge exponent step by step takes hours), and fails at once.
+RUN_TIMEOUT = 120
 
 
 def run(command, env):
@@ -45,8 +49,11 @@ def run(command, env):
 def total_instructions(valgrind, program, case, repeats, env, folder):
     """The instructions callgrind counts over the whole run of REPEATS parses."""
     out = os.path.join(folder, f"{case.replace('/', '_')}.{repeats}")
-    result = subprocess.run([valgrind, "--tool=callgrind", f"--callgrind-out-file={out}", program, case,
-                             str(repeats)], env=env, capture_output=True, text=True)
+    try:
+        result = subprocess.run([valgrind, "--tool=callgrind", f"--callgrind-out-file={out}", program, case,
+                                 str(repeats)], env=env, capture_output=True, text=True, timeout=RUN_TIMEOUT)
+    except subprocess.TimeoutExpired:
+        raise RuntimeError(f"{case}: {repeats} parses still running after {RUN_TIMEOUT} s, far over its budget")
     if result.returncode != 0:
         raise RuntimeError(f"{case}: {program} exited with {result.returncode}:\n{result.stderr}")
     with open(out) as lines:

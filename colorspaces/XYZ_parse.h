@@ -79,13 +79,7 @@ inline int ScanXYZ(const char *text, std::size_t values_index, OmbelColor *color
     const int converted = platform::ScanSlashedTriple(text + values_index, &c.XYZ.X, &c.XYZ.Y, &c.XYZ.Z,
                                                       trace != nullptr ? &end : nullptr);
     if (trace != nullptr) {
-        trace->ran = true;
-        trace->converted = converted;
-        trace->stop = static_cast<std::size_t>(end.at - text);
-        trace->wanted_slash = end.wanted_slash;
-        trace->problem = end.problem;
-        trace->item_stop = static_cast<std::size_t>(end.item_stop - text);
-        trace->stop_byte = *end.item_stop;
+        *trace = ScanTrace::Of(text, converted, end);
     }
     return converted;
 }

@@ -42,6 +42,18 @@ struct ScanTrace {
     std::size_t item_stop = 0;
     // The byte at item_stop as the scan read it: in the copy, exchanged.
     char stop_byte = '\0';
+
+    // The account of a scan of `text` that converted `converted` numbers
+    // and ended as `end` says, in indexes into `text`.
+    static ScanTrace Of(const char *text, int converted, const platform::TripleScanEnd &end) {
+        return {true,
+                converted,
+                static_cast<std::size_t>(end.at - text),
+                converted < 3 && end.item.problem == platform::ItemProblem::kNone,
+                end.item.problem,
+                static_cast<std::size_t>(end.item.at - text),
+                *end.item.at};
+    }
 };
 
 // The copy with '.' and ',' exchanged, made when the direct scan reads

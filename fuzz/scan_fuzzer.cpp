@@ -29,13 +29,13 @@ void CheckConversions(const std::string &text, ombel::platform::Radix radix) {
         const char *p = text.c_str() + start;
         double value = 0;
         const char *end = ombel::platform::ScanNumber(p, radix, &value);
-        const ombel::platform::ItemDiagnosis diagnosis = ombel::platform::DiagnoseItem(p, radix);
+        const ombel::platform::ItemStop diagnosis = ombel::platform::DiagnoseItem(p, radix);
         Require((diagnosis.problem == ombel::platform::ItemProblem::kNone) == (end != nullptr),
                 "the explanation finds a problem exactly where the scan reads no number");
         if (end == nullptr) {
             continue;
         }
-        Require(diagnosis.stop == end, "the explanation ends the item where the scan does");
+        Require(diagnosis.at == end, "the explanation ends the item where the scan does");
         char *strtod_end = nullptr;
         const double expected = std::strtod(p, &strtod_end);
         Require(end == strtod_end, "a number ends where strtod's does");

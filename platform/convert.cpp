@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// convert.cpp - the ways of convert.h that ConvertItem calls out of line.
+// convert.cpp - the conversions of convert.h that ConvertItem calls out of
+// line.
 #include "convert.h"
 
 #include <cerrno>
@@ -38,8 +39,10 @@ double ReadWithStrtod(const char *subject) {
 
 } // namespace
 
-// Surplus powers of ten move into the mantissa while it stays exact.
-bool MultiplyExactly(const Item &item, double *value) {
+// Surplus powers of ten move into the mantissa while it stays exact. A
+// zero returns first: it would take one step for each power its exponent
+// holds, and stays zero.
+bool TryExactMultiplication(const Item &item, double *value) {
     if (item.mantissa == 0) {
         *value = item.negative ? -0.0 : 0.0;
         return true;
@@ -60,7 +63,7 @@ bool MultiplyExactly(const Item &item, double *value) {
 
 // The parser takes no '+'. A radix it does not read is spelled '.' in a
 // copy on the stack; an item too long for the copy is left to strtod.
-bool ConvertText(const Item &item, Radix radix, double *value) {
+bool TryParsingText(const Item &item, Radix radix, double *value) {
     const char *begin = item.begin;
     if (*begin == '+') {
         ++begin;
@@ -94,7 +97,7 @@ bool ConvertText(const Item &item, Radix radix, double *value) {
 }
 
 // A normal value is exact, so no rounding mode can change it.
-bool ConvertHexadecimalExactly(const Item &item, double *value) {
+bool TryExactHexadecimal(const Item &item, double *value) {
     if (item.too_many_digits) {
         return false;
     }

@@ -7,11 +7,12 @@
 // matching failure. The file reads in the order an item's parts come: the
 // character classes, the scan's context, the readers of digits, the parts
 // of an item (sign, digits and radix, exponent, hexadecimal, infinity,
-// NaN), the recognizer that puts them together, then the plain decimal
+// NaN), RecognizeItem that puts them together, then the plain decimal
 // path: nearly every number in a color string is an optional sign and
-// digits with at most one radix among them, and that path reads such a
-// number with the same readers, handing any other item, from its first
-// byte, to the recognizer. Both fill an Item for ConvertItem.
+// digits with at most one radix among them, and TryScanPlainDecimal reads
+// such a number with the same readers; it refuses any other item, which
+// ScanItemInAnyForm reads again from its first byte. Both fill an Item for
+// ConvertItem.
 
 #include "scan.h"
 
@@ -124,11 +125,12 @@ struct ScanContext {
 // The digit readers. Each reads at item->end, moves it past the digits it
 // reads and returns how many it read; each goes on from the mantissa of the
 // digits before them, wrapping on overflow: the caller discards a mantissa
-// that cannot hold the digits. The two the plain path calls are forced
-// inline, as it is: the record they fill then stays in registers.
+// that cannot hold the digits.
 
-// Up to eight digits, one by one.
-[[gnu::always_inline]] inline std::int64_t ReadDigitsOneByOne(Item *item) {
+// Up to eight digits, one by one. Not forced inline: every compiler here
+// inlines it into the plain path, and forced, clang 19 spends 10 more
+// instructions on the typical string and gcc 14 -O2 120 more on ps_AF's.
+inline std::int64_t ReadDigitsOneByOne(Item *item) {
     const char *p = item->end;
     std::uint64_t mantissa = item->mantissa;
     std::int64_t count = 0;
@@ -177,10 +179,24 @@ std::uint64_t LanesValue(std::uint64_t lanes) {
     return ((lanes & kMask) * kHundredAndMillion + ((lanes >> 16) & kMask) * kOneAndTenThousand) >> 32;
 }
 
-constexpr std::uint64_t kNineteenDigits = 1000000000000000000u; // 10^18
+// How many digits one load reads.
+constexpr std::int64_t kDigitsPerLoad = 8;
+
+// 10^(kMantissaDigits - 1): a mantissa at or above it holds kMantissaDigits
+// digits, and one more digit would be too many.
+constexpr std::uint64_t kFullMantissa = [] {
+    std::uint64_t power = 1;
+    for (std::int64_t i = 1; i < kMantissaDigits; ++i) {
+        power *= 10;
+    }
+    return power;
+}();
 
 // Eight digits in one load, where eight bytes are known to lie before the
 // terminator: 8 when all eight are digits, else 0, with nothing read.
+// Forced inline: left to itself, clang 19 calls it and the plain path's
+// Item leaves its registers (typical string, Release: 306 instructions so,
+// 316 without).
 [[gnu::always_inline]] inline std::int64_t ReadEightDigits(const ScanContext &context, Item *item) {
     if (!context.text_end.HasEightAt(item->end)) {
         return 0;
@@ -189,9 +205,9 @@ constexpr std::uint64_t kNineteenDigits = 1000000000000000000u; // 10^18
     if (NotDigitBytes(chunk) != 0) {
         return 0;
     }
-    // With 19 significant digits in, any more make too many, and the
-    // mantissa goes unused: the rest of a long run only needs counting.
-    if (item->mantissa < kNineteenDigits) {
+    // With kMantissaDigits significant digits in, any more make too many,
+    // and the mantissa goes unused: the rest of a long run is only counted.
+    if (item->mantissa < kFullMantissa) {
         item->mantissa = item->mantissa * 100000000u + LanesValue(chunk - kEightZeroDigits);
     }
     item->end += 8;
@@ -207,7 +223,7 @@ std::int64_t ReadDigitRun(ScanContext *context, Item *item) {
         return count;
     }
     context->text_end.Measure();
-    for (std::int64_t loaded = 8; loaded == 8; count += loaded) {
+    for (std::int64_t loaded = kDigitsPerLoad; loaded == kDigitsPerLoad; count += loaded) {
         loaded = ReadEightDigits(*context, item);
     }
     return count + ReadDigitsOneByOne(item);
@@ -218,8 +234,8 @@ std::int64_t ReadDigitRun(ScanContext *context, Item *item) {
 // leaves it at the byte after the item, or at the first byte that does not
 // continue it, and tells why it stops there.
 
-// An optional '+' or '-'. Forced inline, as the digit readers are.
-[[gnu::always_inline]] inline void ReadSign(Item *item) {
+// An optional '+' or '-'.
+inline void ReadSign(Item *item) {
     const char c = *item->end;
     item->negative = c == '-';
     item->end += (c == '-' || c == '+') ? 1 : 0;
@@ -252,8 +268,8 @@ ItemProblem ReadExponent(ItemProblem without_digits, Item *item) {
 }
 
 // Whether the `digit_count` digits from `digits` to item.end hold more
-// than 19 significant ones: leading zeros, and a radix among them, do not
-// count.
+// than kMantissaDigits significant ones: leading zeros, and a radix among
+// them, do not count.
 bool HasTooManyDigits(const ScanContext &context, const char *digits, std::int64_t digit_count, const Item &item) {
     std::int64_t leading_zeros = 0;
     for (const char *q = digits; q != item.end; ++q) {
@@ -375,9 +391,9 @@ ItemProblem ReadNan(Item *item) {
     return ItemProblem::kNone;
 }
 
-// The recognizer: the item at `begin`, past its white space, in any form,
-// into a fresh *item; tells why it stops at item->end.
-ItemProblem Recognize(ScanContext *context, const char *begin, Item *item) {
+// The item at `begin`, past its white space, in any form, into a fresh
+// *item; tells why it stops at item->end.
+ItemProblem RecognizeItem(ScanContext *context, const char *begin, Item *item) {
     item->begin = begin;
     item->end = begin;
     if (*begin == '\0') {
@@ -425,41 +441,46 @@ const char *SkipWhiteSpace(ScanContext *context, const char *p) {
     return p;
 }
 
-// Where one item's scan ended, and why: at the byte after the item, or at
-// the first byte that does not continue it.
-struct ItemEnd {
-    const char *at;
-    ItemProblem problem;
-};
-
-// One "%lf" conversion by the recognizer, of the item at `begin`, past its
-// white space: every item that is not of the plain form, read again from
-// its first byte. Out of line, as the rare way out: the plain path's code
-// then keeps to itself.
-[[gnu::noinline]] ItemEnd ScanRecognized(ScanContext *context, const char *begin, double *value) {
+// One "%lf" conversion of the item at `begin`, past its white space, in any
+// form, from its first byte: every item that TryScanPlainDecimal refuses.
+// Out of line, as the rare way: the plain path's code then keeps to itself.
+[[gnu::noinline]] ItemStop ScanItemInAnyForm(ScanContext *context, const char *begin, double *value) {
     Item item;
-    const ItemProblem problem = Recognize(context, begin, &item);
+    const ItemProblem problem = RecognizeItem(context, begin, &item);
     if (problem == ItemProblem::kNone) {
         *value = ConvertItem(item, context->radix);
     }
     return {item.end, problem};
 }
 
-// The plain decimal form: an optional sign, at most seven digits, at most
-// one one-byte radix and digits, at least one digit and at most 19 in all,
-// and after them a byte below 'A', which no exponent letter and no
-// hexadecimal x is. Reads the rest of such an item, from item->end, past
-// its sign, where a digit or a radix and a digit stand, into *item: up to
-// eight digits one by one, a longer fraction eight at a time where the
-// text's end is known; and converts it into *value. False for any other
-// item (an exponent, more digits, a long whole part, a multi-byte radix),
-// for the path's one way out. A short fraction and a long one each have
-// their own conversion, so that each knows how many digits it holds.
-// Forced inline: the plain path's record then stays in registers, each
-// number's path of its own.
-[[gnu::always_inline]] inline bool ScanPlainDecimal(ScanContext *context, Item *item, double *value) {
+// A plain decimal item whose digits are read, up to item->end, into
+// *value; false, with *value untouched, when the byte after the digits
+// would continue the item (an exponent, a hexadecimal x). Forced inline,
+// and called at each of TryScanPlainDecimal's two ends instead of one end
+// they share: a short fraction and a long one then each have their own
+// conversion, which knows how many digits it holds (clang 14, typical
+// string: 311 instructions so, 354 with one shared conversion).
+[[gnu::always_inline]] inline bool TryConvertPlainDecimal(const ScanContext &context, std::int64_t fraction_digits,
+                                                          Item *item, double *value) {
+    item->exponent = -fraction_digits;
+    if (static_cast<unsigned char>(*item->end) >= 'A') {
+        return false;
+    }
+    *value = ConvertItem(*item, context.radix);
+    return true;
+}
+
+// The rest of a plain decimal item, from item->end past its sign, where a
+// digit or a radix and a digit stand, into *item and, converted, into
+// *value. The plain form: at most seven whole digits, at most one one-byte
+// radix, at most kMantissaDigits digits in all, and after them a byte below
+// 'A', which no exponent letter and no hexadecimal x is. False, with *value
+// untouched, for any other item. Forced inline: its caller's Item then
+// stays in registers, and each of the two callers gets its own copy (gcc 12
+// Release, typical string: 289 instructions so, 473 without).
+[[gnu::always_inline]] inline bool TryScanPlainDecimal(ScanContext *context, Item *item, double *value) {
     const std::int64_t whole_digits = ReadDigitsOneByOne(item);
-    if (whole_digits == 8) {
+    if (whole_digits == kDigitsPerLoad) {
         return false;
     }
     std::int64_t fraction_digits = 0;
@@ -471,40 +492,32 @@ struct ItemEnd {
         item->radix = item->end;
         ++item->end;
         // Once a long fraction has measured the text, a fraction starts
-        // with a load of eight where it can.
+        // with a load where it can.
         fraction_digits = ReadEightDigits(*context, item);
         if (fraction_digits == 0) {
             fraction_digits = ReadDigitsOneByOne(item);
         }
-        if (fraction_digits == 8) {
-            // A long fraction: one more load of eight while the mantissa
-            // has room for it, then up to eight one by one; past 19
-            // digits the item is not plain.
+        if (fraction_digits == kDigitsPerLoad) {
+            // A long fraction: one more load while the mantissa has room
+            // for it, then the rest one by one.
             context->text_end.Measure();
-            if (whole_digits + 16 <= kMantissaDigits) {
+            if (whole_digits + fraction_digits + kDigitsPerLoad <= kMantissaDigits) {
                 fraction_digits += ReadEightDigits(*context, item);
             }
             fraction_digits += ReadDigitsOneByOne(item);
-            item->exponent = -fraction_digits;
-            if (whole_digits + fraction_digits > kMantissaDigits || static_cast<unsigned char>(*item->end) >= 'A') {
+            if (whole_digits + fraction_digits > kMantissaDigits) {
                 return false;
             }
-            *value = ConvertItem(*item, context->radix);
-            return true;
+            return TryConvertPlainDecimal(*context, fraction_digits, item, value);
         }
     }
-    item->exponent = -fraction_digits;
-    if (static_cast<unsigned char>(*item->end) >= 'A') {
-        return false;
-    }
-    *value = ConvertItem(*item, context->radix);
-    return true;
+    return TryConvertPlainDecimal(*context, fraction_digits, item, value);
 }
 
-// One "%lf" conversion of the item at p, white space first, whatever its
-// first byte. Out of line: nearly every item starts with a digit, and
-// ScanItem takes those itself.
-[[gnu::noinline]] ItemEnd ScanAnyItem(ScanContext *context, const char *p, double *value) {
+// One "%lf" conversion of the item at p: white space, a sign, then the
+// plain path or any form. Out of line: nearly every item starts with a
+// digit, and ScanItem takes those itself.
+[[gnu::noinline]] ItemStop ScanItemPastSpaceAndSign(ScanContext *context, const char *p, double *value) {
     Item item;
     item.begin = SkipWhiteSpace(context, p);
     item.end = item.begin;
@@ -512,27 +525,38 @@ struct ItemEnd {
     const char *const digits = item.end;
     const bool radix_first = context->radix.length == 1 && digits[0] == context->radix_byte;
     const bool plain_start = IsDecimalDigit(digits[0]) || (radix_first && IsDecimalDigit(digits[1]));
-    if (plain_start && ScanPlainDecimal(context, &item, value)) {
+    if (plain_start && TryScanPlainDecimal(context, &item, value)) {
         return {item.end, ItemProblem::kNone};
     }
-    return ScanRecognized(context, item.begin, value);
+    return ScanItemInAnyForm(context, item.begin, value);
 }
 
-// One "%lf" conversion of the item at p, white space first: one that
-// starts with a digit here, any other by ScanAnyItem. Forced inline for
-// the plain path's sake, as ScanPlainDecimal is; an item that starts with
-// a digit then has no sign to look for.
-[[gnu::always_inline]] inline ItemEnd ScanItem(ScanContext *context, const char *p, double *value) {
+// One "%lf" conversion of the item at p, white space first. An item that
+// starts with a digit has no white space or sign to look for, and goes
+// straight to the plain path. Not forced inline: forced, clang 19 spends
+// 10 more instructions on the typical string, and no gcc fewer.
+inline ItemStop ScanItem(ScanContext *context, const char *p, double *value) {
     if (!IsDecimalDigit(*p)) {
-        return ScanAnyItem(context, p, value);
+        return ScanItemPastSpaceAndSign(context, p, value);
     }
     Item item;
     item.begin = p;
     item.end = p;
-    if (ScanPlainDecimal(context, &item, value)) {
+    if (TryScanPlainDecimal(context, &item, value)) {
         return {item.end, ItemProblem::kNone};
     }
-    return ScanRecognized(context, p, value);
+    return ScanItemInAnyForm(context, p, value);
+}
+
+// The length of a radix that is not one byte: nearly always two (ps_AF's
+// U+066B), told without strlen (a two-byte radix's parse, gcc 12 Release:
+// 795 instructions so, 803 with strlen). Out of line, so that the test for
+// one byte stays as short as it was.
+[[gnu::noinline]] std::size_t MultiByteRadixLength(const char *text) {
+    if (text[0] != '\0' && text[2] == '\0') {
+        return 2;
+    }
+    return std::strlen(text);
 }
 
 } // namespace
@@ -551,11 +575,11 @@ int ScanSlashedTriple(const char *text, double *first, double *second, double *t
             }
             ++p;
         }
-        const ItemEnd item = ScanItem(&context, p, member);
+        const ItemStop item = ScanItem(&context, p, member);
         if (item.problem != ItemProblem::kNone) {
             if (end != nullptr) {
                 // Where the item begins, past its white space.
-                *end = {SkipWhiteSpace(&context, p), false, item.problem, item.at};
+                *end = {SkipWhiteSpace(&context, p), item};
             }
             return converted;
         }
@@ -563,7 +587,7 @@ int ScanSlashedTriple(const char *text, double *first, double *second, double *t
         ++converted;
     }
     if (end != nullptr) {
-        *end = {p, converted < 3, ItemProblem::kNone, p};
+        *end = {p, {p, ItemProblem::kNone}};
     }
     return converted;
 }
@@ -573,20 +597,22 @@ Radix CurrentRadix() {
     // state, unlike localeconv.
     const char *const text = nl_langinfo(RADIXCHAR);
     // Nearly every locale's radix is one byte.
-    return Radix{text, (text[0] != '\0' && text[1] == '\0') ? 1 : std::strlen(text)};
+    if (text[0] != '\0' && text[1] == '\0') {
+        return Radix{text, 1};
+    }
+    return Radix{text, MultiByteRadixLength(text)};
 }
 
 const char *ScanNumber(const char *text, Radix radix, double *value) {
     ScanContext context(text, radix);
-    const ItemEnd item = ScanAnyItem(&context, text, value);
+    const ItemStop item = ScanItemPastSpaceAndSign(&context, text, value);
     return item.problem == ItemProblem::kNone ? item.at : nullptr;
 }
 
-ItemDiagnosis DiagnoseItem(const char *text, Radix radix) {
+ItemStop DiagnoseItem(const char *text, Radix radix) {
     ScanContext context(text, radix);
     double value;
-    const ItemEnd item = ScanAnyItem(&context, text, &value);
-    return {item.problem, item.at};
+    return ScanItemPastSpaceAndSign(&context, text, &value);
 }
 
 } // namespace ombel::platform

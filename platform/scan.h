@@ -7,38 +7,12 @@
 #ifndef OMBEL_PLATFORM_SCAN_H
 #define OMBEL_PLATFORM_SCAN_H
 
-#include <cstddef>
-#include <cstdint>
+#include "item.h"
 
 namespace ombel::platform {
 
-// The radix character of a numeric locale, the byte or bytes between a
-// number's whole part and its fraction ('.' in C, ',' in de_DE).
-struct Radix {
-    const char *text;
-    std::size_t length;
-};
-
 // The radix of the calling thread's numeric locale.
 Radix CurrentRadix();
-
-// The radix as one byte, for code that handles only a one-byte radix; '\0'
-// for a radix of more bytes (or none).
-inline char OneByteRadix(Radix radix) { return radix.length == 1 ? radix.text[0] : '\0'; }
-
-// Why an item does not convert, or that it does.
-enum class ItemProblem : std::uint8_t {
-    kNone,                        // the item is a complete number
-    kEndOfText,                   // the text ends where a number should begin
-    kNoNumber,                    // no number begins here
-    kNoDigits,                    // a sign or a radix with no digit
-    kExponentWithoutDigits,       // "1e", "1e+"
-    kHexadecimalWithoutDigits,    // "0x", "0x."
-    kBinaryExponentWithoutDigits, // "0x1p", "0x1p-"
-    kIncompleteInfinity,          // "in", "infin"
-    kIncompleteNan,               // "na", "nan(ab"
-    kPartialRadix,                // only the first bytes of a multi-byte radix
-};
 
 // Reads one "%lf" conversion at `text`: optional white space, then the
 // longest run of bytes that begins a strtod subject sequence. When that run
@@ -48,13 +22,12 @@ const char *ScanNumber(const char *text, Radix radix, double *value);
 
 // Where a "%lf/%lf/%lf" scan ended: after the third number, at the byte
 // where a '/' was wanted, or at the start (past its white space) of the
-// item that did not convert. For that item, why it did not, and the first
-// byte that does not continue it; otherwise kNone, and `at` again.
+// item that did not convert. `item` is where and why that item stopped;
+// when none failed, kNone and `at` again, and a scan of fewer than three
+// numbers then ended where a '/' was wanted.
 struct TripleScanEnd {
     const char *at;
-    bool wanted_slash;
-    ItemProblem problem;
-    const char *item_stop;
+    ItemStop item;
 };
 
 // Reads "%lf/%lf/%lf" at `text` into *first, *second and *third, in that
@@ -66,14 +39,9 @@ struct TripleScanEnd {
 // locale.
 int ScanSlashedTriple(const char *text, double *first, double *second, double *third, TripleScanEnd *end = nullptr);
 
-struct ItemDiagnosis {
-    ItemProblem problem;
-    const char *stop; // the first byte that does not continue the item
-};
-
-// ScanNumber's account of the item at `text`, white space first: whether
-// it converts, and where the item stops. For checks of the scanner.
-ItemDiagnosis DiagnoseItem(const char *text, Radix radix);
+// Where and why ScanNumber stops on the item at `text`, white space first.
+// For checks of the scanner.
+ItemStop DiagnoseItem(const char *text, Radix radix);
 
 } // namespace ombel::platform
 

@@ -240,13 +240,13 @@ TEST_P(ScanItemTest, DiagnosisAgrees) {
     const ItemCase &c = GetParam();
     ScopedLocale locale(c.locale);
     ASSERT_TRUE(locale.ok());
-    const ombel::platform::ItemDiagnosis diagnosis = ombel::platform::DiagnoseItem(c.input.c_str(), CurrentRadix());
+    const ombel::platform::ItemStop diagnosis = ombel::platform::DiagnoseItem(c.input.c_str(), CurrentRadix());
     if (c.consumed == kFails) {
         EXPECT_NE(diagnosis.problem, ombel::platform::ItemProblem::kNone);
-        EXPECT_LE(diagnosis.stop - c.input.c_str(), static_cast<std::ptrdiff_t>(c.input.size()));
+        EXPECT_LE(diagnosis.at - c.input.c_str(), static_cast<std::ptrdiff_t>(c.input.size()));
     } else {
         EXPECT_EQ(diagnosis.problem, ombel::platform::ItemProblem::kNone);
-        EXPECT_EQ(diagnosis.stop - c.input.c_str(), c.consumed);
+        EXPECT_EQ(diagnosis.at - c.input.c_str(), c.consumed);
     }
 }
 
