@@ -23,12 +23,14 @@
 //     parse wrote.
 #include <locale.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +38,7 @@
 #include "XYZ_trace.h"
 #include "diagnosis.h"
 #include "fuzz_support.h"
+#include "input_reader.h"
 #include "parallel_report.h"
 #include "parse_trace.h"
 #include "plot.h"
@@ -76,7 +79,7 @@ ombel::tool::Batch ReportAll(const ombel::tool::ReportOptions &options, const st
     ombel::tool::Batch batch;
     char *const end = buffer.data() + size;
     for (char *line = buffer.data(); line < end;) {
-        line = ombel::tool::ReportLine(reporter, line, end, batch);
+        line = ombel::tool::ReportLine(reporter, ombel::tool::kDefaultMaxLineLength, line, end, batch);
     }
     return batch;
 }
@@ -93,37 +96,43 @@ std::vector<std::string> OutputLines(std::string_view output) {
     return lines;
 }
 
-// Well-formed UTF-8 (Unicode's table of well-formed byte sequences), or
-// U+FFFD for each byte that does not begin one: what JSON input becomes.
-std::string ReplaceNonUtf8(const std::string &text) {
-    std::string out;
+// The length of the well-formed UTF-8 sequence (Unicode's table of
+// well-formed byte sequences) that starts at text[i], or 0 where none does.
+std::size_t WellFormedLength(const std::string &text, std::size_t i) {
     const auto *s = reinterpret_cast<const unsigned char *>(text.data());
     const std::size_t n = text.size();
-    for (std::size_t i = 0; i < n;) {
-        const unsigned char b = s[i];
-        std::size_t length = 0;
-        unsigned char low = 0x80;
-        unsigned char high = 0xBF;
-        if (b < 0x80) {
-            length = 1;
-        } else if (b >= 0xC2 && b <= 0xDF) {
-            length = 2;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            length = 3;
-            low = b == 0xE0 ? 0xA0 : 0x80;
-            high = b == 0xED ? 0x9F : 0xBF;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            length = 4;
-            low = b == 0xF0 ? 0x90 : 0x80;
-            high = b == 0xF4 ? 0x8F : 0xBF;
-        }
-        bool ok = length != 0 && i + length <= n;
-        for (std::size_t k = 1; ok && k < length; ++k) {
-            const unsigned char lo = k == 1 ? low : 0x80;
-            const unsigned char hi = k == 1 ? high : 0xBF;
-            ok = s[i + k] >= lo && s[i + k] <= hi;
-        }
-        if (ok) {
+    const unsigned char b = s[i];
+    std::size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (b < 0x80) {
+        length = 1;
+    } else if (b >= 0xC2 && b <= 0xDF) {
+        length = 2;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        length = 3;
+        low = b == 0xE0 ? 0xA0 : 0x80;
+        high = b == 0xED ? 0x9F : 0xBF;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        length = 4;
+        low = b == 0xF0 ? 0x90 : 0x80;
+        high = b == 0xF4 ? 0x8F : 0xBF;
+    }
+    bool ok = length != 0 && i + length <= n;
+    for (std::size_t k = 1; ok && k < length; ++k) {
+        const unsigned char lo = k == 1 ? low : 0x80;
+        const unsigned char hi = k == 1 ? high : 0xBF;
+        ok = s[i + k] >= lo && s[i + k] <= hi;
+    }
+    return ok ? length : 0;
+}
+
+// Well-formed UTF-8, or U+FFFD for each byte that does not begin one: what
+// JSON input becomes.
+std::string ReplaceNonUtf8(const std::string &text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        if (const std::size_t length = WellFormedLength(text, i); length != 0) {
             out.append(text, i, length);
             i += length;
         } else {
@@ -642,55 +651,106 @@ private:
     std::vector<std::string> *titles_ = nullptr;
 };
 
-// A color string as XML can hold it: U+FFFD for each byte that is not part
-// of UTF-8 and for each character XML does not allow (the C0 controls but
-// tab, newline and carriage return; U+FFFE and U+FFFF), and each hidden
-// character as the text "<U+XXXX>".
-std::string AsXmlCharacters(const std::string &text) {
+// A color string as a title shows it: each byte that is not part of UTF-8,
+// each control character (C0, DEL, C1) and the backslash escaped as the text
+// column escapes them (\x7f, \xc2\x9b, \t, \\), U+FFFD for each character
+// XML does not allow (U+FFFE and U+FFFF), and each hidden character as the
+// text "<U+XXXX>".
+std::string AsTitleText(const std::string &text) {
     static const std::string kReplacement = "\xEF\xBF\xBD";
-    std::vector<unsigned> codes;
-    DecodeUtf8(ReplaceNonUtf8(text), &codes);
     std::string out;
-    for (const unsigned code : codes) {
-        if (!IsXmlChar(code)) {
+    char escape[16];
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t length = WellFormedLength(text, i);
+        std::vector<unsigned> codes;
+        if (length != 0) {
+            DecodeUtf8(std::string_view(text).substr(i, length), &codes);
+        }
+        const unsigned code = length != 0 ? codes[0] : 0;
+        if (length == 0 || code < 0x20 || (code >= 0x7F && code <= 0x9F)) {
+            for (std::size_t k = 0; k < (length == 0 ? 1 : length); ++k) {
+                const auto byte = static_cast<unsigned char>(text[i + k]);
+                if (byte == '\t' || byte == '\n' || byte == '\r') {
+                    out += byte == '\t' ? "\\t" : byte == '\n' ? "\\n" : "\\r";
+                } else {
+                    std::snprintf(escape, sizeof escape, "\\x%02x", byte);
+                    out += escape;
+                }
+            }
+        } else if (code == '\\') {
+            out += "\\\\";
+        } else if (!IsXmlChar(code)) {
             out += kReplacement;
         } else if (ombel::tool::IsHidden(code)) {
-            char name[16];
-            std::snprintf(name, sizeof name, "<U+%04X>", code);
-            out += name;
+            std::snprintf(escape, sizeof escape, "<U+%04X>", code);
+            out += escape;
         } else {
-            AppendUtf8(out, code);
+            out.append(text, i, length);
         }
+        i += length == 0 ? 1 : length;
     }
     return out;
 }
 
 bool StartsWith(std::string_view text, std::string_view start) { return text.substr(0, start.size()) == start; }
 
+// An arrow's title ends with its colors' verdicts: ": valid", ": all
+// invalid", ": 2 of 5 invalid" and the like.
+bool EndsWithVerdicts(const std::string &title, std::size_t *start) {
+    const std::size_t colon = title.rfind(": ");
+    if (colon == std::string::npos) {
+        return false;
+    }
+    const std::string verdicts = title.substr(colon + 2);
+    static const char *const kWhole[] = {"valid", "invalid", "all valid", "all invalid"};
+    bool known = std::find(std::begin(kWhole), std::end(kWhole), verdicts) != std::end(kWhole);
+    unsigned invalid = 0;
+    unsigned count = 0;
+    int used = 0;
+    if (!known && std::sscanf(verdicts.c_str(), "%u of %u invalid%n", &invalid, &count, &used) == 2 &&
+        static_cast<std::size_t>(used) == verdicts.size()) {
+        known = 0 < invalid && invalid < count;
+    }
+    *start = colon;
+    return known;
+}
+
+// Whether `title`, its count of more colors taken off, is one of the
+// plotted strings, whole or cut.
+bool NamesAPlottedString(std::string title, const std::vector<std::string> &plotted) {
+    static const std::string kEllipsis = "\xE2\x80\xA6";
+    const std::size_t more = title.rfind(" and ");
+    if (more != std::string::npos && title.size() > more + 5 && title.compare(title.size() - 5, 5, " more") == 0) {
+        title.resize(more);
+    }
+    const bool cut = title.size() >= kEllipsis.size() &&
+                     title.compare(title.size() - kEllipsis.size(), kEllipsis.size(), kEllipsis) == 0;
+    if (cut) {
+        title.resize(title.size() - kEllipsis.size());
+    }
+    for (const std::string &text : plotted) {
+        const std::string characters = AsTitleText(text);
+        if (cut ? StartsWith(characters, title) && title.size() < characters.size() : title == characters) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Each <title> names what its marker or cell stands for: a density cell
 // its count ("12 colors"), a marker one of the plotted strings, cut with
-// U+2026 where long, and "and N more" where it stands for more.
+// U+2026 where long, and "and N more" where it stands for more; an arrow,
+// its colors' verdicts after that.
 void CheckMarkerTitles(const std::vector<std::string> &titles, const std::vector<std::string> &plotted) {
-    static const std::string kEllipsis = "\xE2\x80\xA6";
-    for (std::string title : titles) {
+    for (const std::string &title : titles) {
         if (!title.empty() && title[0] >= '0' && title[0] <= '9') {
             continue; // a density cell
         }
-        const std::size_t more = title.rfind(" and ");
-        if (more != std::string::npos && title.size() > more + 5 && title.compare(title.size() - 5, 5, " more") == 0) {
-            title.resize(more);
-        }
-        const bool cut = title.size() >= kEllipsis.size() &&
-                         title.compare(title.size() - kEllipsis.size(), kEllipsis.size(), kEllipsis) == 0;
-        if (cut) {
-            title.resize(title.size() - kEllipsis.size());
-        }
-        bool known = false;
-        for (const std::string &text : plotted) {
-            const std::string characters = AsXmlCharacters(text);
-            known = known ||
-                    (cut ? StartsWith(characters, title) && title.size() < characters.size() : title == characters);
-        }
+        // A color string may itself end as an arrow's verdicts do.
+        std::size_t verdicts = 0;
+        const bool known =
+            NamesAPlottedString(title, plotted) ||
+            (EndsWithVerdicts(title, &verdicts) && NamesAPlottedString(title.substr(0, verdicts), plotted));
         Require(known, "a marker's title is its color string, cut or with a count, or a cell's count");
     }
 }

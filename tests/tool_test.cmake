@@ -241,6 +241,19 @@ CIEXYZ:0/0.25/0${too_long} 2 has 15 ${more} (14): not parsed
 CIEXYZ:0/0.5/0${tab}valid${tab}0${tab}0.5${tab}0${tab}
 CIEXYZ:0/0.75/0${too_long} 4 has 15 ${more} (14): not parsed\n"
     INPUT "CIEXYZ:0/0.5/0\nCIEXYZ:0/0.25/0\nCIEXYZ:0/0.5/0\r\nCIEXYZ:0/0.75/0" ARGS --max-line-length=14)
+# Among lines enough for a chunk to be split among threads, each line too
+# long named by its own number, in each part, and in input order.
+string(REPEAT "CIEXYZ:0/0.5/0\n" 999 parsed)
+string(REPEAT "${parsed}CIEXYZ:0/0.5/0 too long\n" 20 too_long_among_many)
+set(too_long_numbered "")
+foreach(number RANGE 1000 20000 1000)
+    string(APPEND too_long_numbered "ombel-parse: CIEXYZ:0/0.5/0 too long: line-too-long: line ${number} has 23 ${more} "
+        "(14): not parsed\n")
+endforeach()
+foreach(threads IN ITEMS 1 4)
+    tool_row(long-lines "threads ${threads}: the lines too long" ERR "${too_long_numbered}"
+        INPUT "${too_long_among_many}" ARGS --canonical --threads=${threads} --max-line-length=14)
+endforeach()
 tool_row(long-lines "a limit is a number of bytes" STATUS 2
     ERR_MATCHES "--max-line-length takes a number of bytes from 1 to" ARGS --max-line-length=-1)
 
@@ -1143,6 +1156,14 @@ function(case_long_lines)
 ombel-parse: ${kept_2}: line-too-long: line 2 has 10000001 ${more} ${cut}
 ombel-parse: line 3: ignored: \"${spaces_3}\" ${dropped}
 ombel-parse: ${kept_4}: line-too-long: line 4 has 10000001 ${more} ${cut}\n")
+    # On a terminal, where each line goes out as soon as it is made.
+    file(WRITE ${WORK_DIR}/long-lines-terminal.in "CIEXYZ:0/0.5/0\nCIEXYZ:0/0.5/0 too long\n\
+CIEXYZ:0/0.5/0\nCIEXYZ:0/0.5/0 too long\n")
+    run_on_terminal(--max-line-length=14 < ${WORK_DIR}/long-lines-terminal.in)
+    if(SCRIPT)
+        expect_match("on a terminal: the lines too long" "${out}"
+            "line-too-long: line 2 has 23 [^\n]*\n[^\n]*\n[^\n]*line-too-long: line 4 has 23 ")
+    endif()
 endfunction()
 
 function(case_canonical)
