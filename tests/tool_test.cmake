@@ -232,8 +232,9 @@ tool_row(quiet "usage error" STATUS 2 ERR_MATCHES "--threads takes a number" ARG
 
 # long-lines: a line of --max-line-length bytes, without its newline and a
 # carriage return before it, is parsed; a longer one is reported as
-# line-too-long and the lines after it are read, among the lines of a chunk
-# here (past a chunk in the case below).
+# line-too-long and the lines after it are read: here among the lines of a
+# chunk, one thread's or several; past a chunk, and on a terminal, in the
+# case's function.
 set(too_long "${tab}invalid${tab}-${tab}-${tab}-${tab}line-too-long: line")
 set(more "bytes, more than --max-line-length allows")
 tool_row(long-lines "in a chunk" STATUS 1 OUT "CIEXYZ:0/0.5/0${tab}valid${tab}0${tab}0.5${tab}0${tab}
