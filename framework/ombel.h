@@ -14,10 +14,10 @@
 
 /*
  * The release of this header, for compile-time tests such as
- * `#if OMBEL_VERSION >= 10100`. The build reads its version from these lines.
+ * `#if OMBEL_VERSION >= 10200`. The build reads its version from these lines.
  */
 #define OMBEL_VERSION_MAJOR 1
-#define OMBEL_VERSION_MINOR 1
+#define OMBEL_VERSION_MINOR 2
 #define OMBEL_VERSION_PATCH 0
 #define OMBEL_VERSION (OMBEL_VERSION_MAJOR * 10000 + OMBEL_VERSION_MINOR * 100 + OMBEL_VERSION_PATCH)
 

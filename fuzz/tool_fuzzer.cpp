@@ -38,6 +38,7 @@
 #include "XYZ_trace.h"
 #include "diagnosis.h"
 #include "fuzz_support.h"
+#include "input_reader.h"
 #include "parallel_report.h"
 #include "plot/plot.h"
 #include "scan.h"
@@ -77,7 +78,7 @@ ombel::tool::Batch ReportAll(const ombel::tool::ReportOptions &options, const st
     ombel::tool::Batch batch;
     char *const end = buffer.data() + size;
     for (char *line = buffer.data(); line < end;) {
-        line = ombel::tool::ReportLine(reporter, line, end, batch);
+        line = ombel::tool::ReportLine(reporter, ombel::tool::kDefaultMaxLineLength, line, end, batch);
     }
     return batch;
 }

@@ -56,13 +56,18 @@ std::vector<Line> ReadLines(const std::string &input, std::size_t max_line) {
             lines.push_back(TooLong(std::string(chunk.begin, chunk.end), chunk.line_length));
             continue;
         }
+        // A line past the limit that came in with the others is shown by
+        // what the tool keeps of it, as one too long to be held is.
         for (const char *line = chunk.begin; line < chunk.end;) {
             const char *newline = std::find(line, static_cast<const char *>(chunk.end), '\n');
             const char *end = newline;
             if (newline != chunk.end && end != line && end[-1] == '\r') {
                 --end;
             }
-            lines.push_back(Parsed(std::string(line, end)));
+            const auto length = static_cast<std::size_t>(end - line);
+            lines.push_back(length > max_line
+                                ? TooLong(std::string(line, std::min(length, ChunkReader::kKeptOfTooLong)), length)
+                                : Parsed(std::string(line, end)));
             line = newline == chunk.end ? newline : newline + 1;
         }
     }

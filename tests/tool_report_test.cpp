@@ -8,6 +8,7 @@
 #include <ostream>
 #include <string>
 
+#include "input_reader.h"
 #include "parallel_report.h"
 #include "test_support.h"
 
@@ -40,7 +41,7 @@ Batch ReportInput(const Mode &mode, const std::string &input) {
     std::string buffer = input + '\0'; // the reader keeps a byte free after a chunk
     char *const end = buffer.data() + input.size();
     for (char *line = buffer.data(); line < end;) {
-        line = ombel::tool::ReportLine(reporter, line, end, batch);
+        line = ombel::tool::ReportLine(reporter, ombel::tool::kDefaultMaxLineLength, line, end, batch);
     }
     return batch;
 }
@@ -180,7 +181,7 @@ TEST(ToolReport, CanonicalLineNumbersOnThreads) {
     }
     ASSERT_GT(chunk.size(), std::size_t{5} * (64 << 10)); // enough for five parts
     chunk += '\0';
-    ombel::tool::ParallelReporter parallel(reporter, 5);
+    ombel::tool::ParallelReporter parallel(reporter, 5, ombel::tool::kDefaultMaxLineLength);
     parallel.ReportChunk(chunk.data(), chunk.data() + chunk.size() - 1, kFirstLine);
     std::string notes;
     std::size_t lines = 0;

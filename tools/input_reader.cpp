@@ -37,21 +37,10 @@ void ChunkReader::Resize(std::size_t size) {
 }
 
 bool ChunkReader::Next(Chunk *chunk) {
-    if (taken_ < lines_end_) {
-        // The rest of a chunk cut before a line too long: whole lines in
-        // hand, which go out from where they are. Moving them to the front
-        // and reading on for each line too long among them would cost the
-        // size of a chunk a line.
-        *chunk = Chunk{buffer_.get() + taken_, buffer_.get() + lines_end_};
-        taken_ = lines_end_;
-        CutAtTooLongLine(chunk);
-        return true;
-    }
     // What followed the last chunk moves to the front.
     std::memmove(buffer_.get(), buffer_.get() + taken_, filled_ - taken_);
     filled_ -= taken_;
     taken_ = 0;
-    lines_end_ = 0;
     if (size_ > kMostChunk && filled_ < kMostChunk) {
         // After a long line, the buffer shrinks back, if realloc lets it.
         if (char *const smaller = static_cast<char *>(std::realloc(buffer_.get(), kMostChunk))) {
@@ -80,11 +69,10 @@ bool ChunkReader::Next(Chunk *chunk) {
         SkipTooLongLine(chunk);
         return true;
     }
+    // Lines past the limit among them go out with the rest, whoever reports
+    // them telling them by their length: cutting the chunk at each would
+    // cost a chunk of its own, and a write, a line.
     *chunk = Chunk{buffer_.get(), buffer_.get() + taken_};
-    lines_end_ = taken_;
-    if (taken_ > max_line_) {
-        CutAtTooLongLine(chunk);
-    }
     return taken_ > 0;
 }
 
@@ -135,24 +123,6 @@ void ChunkReader::SkipTooLongLine(Chunk *chunk) {
     }
     taken_ = kKeptOfTooLong;
     *chunk = Chunk{buffer_.get(), buffer_.get() + kKeptOfTooLong, true, length};
-}
-
-void ChunkReader::CutAtTooLongLine(Chunk *chunk) {
-    for (char *line = chunk->begin; line < chunk->end;) {
-        const LineBounds bounds = FindLine(line, chunk->end);
-        const auto length = static_cast<std::size_t>(bounds.end - line);
-        if (length > max_line_) {
-            if (line == chunk->begin) {
-                *chunk = Chunk{line, line + std::min(length, kKeptOfTooLong), true, length};
-                taken_ = static_cast<std::size_t>(bounds.next - buffer_.get());
-            } else {
-                chunk->end = line;
-                taken_ = static_cast<std::size_t>(line - buffer_.get());
-            }
-            return;
-        }
-        line = bounds.next;
-    }
 }
 
 bool ChunkReader::Read(std::size_t most) {

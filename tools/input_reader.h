@@ -2,8 +2,8 @@
 // input_reader.h - ombel-parse's standard input (or any file descriptor) in
 // chunks of whole lines, large ones while input streams in and whatever has
 // arrived as soon as more would mean waiting, so that output follows a slow
-// writer, and a line longer than a limit not held but its first bytes; and
-// where each line of a chunk ends.
+// writer, and a line longer than a limit and than a chunk holds not held
+// but its first bytes; and where each line of a chunk ends.
 #ifndef OMBEL_TOOLS_INPUT_READER_H
 #define OMBEL_TOOLS_INPUT_READER_H
 
@@ -19,11 +19,12 @@ namespace ombel::tool {
 constexpr std::size_t kDefaultMaxLineLength = std::size_t{16} << 20;
 
 // One chunk of input: whole lines, or what is kept of one line longer than
-// the limit.
+// the limit and than a chunk holds.
 struct Chunk {
     // Lines each ended by '\n', but for a last line at the end of the input,
-    // with a byte free after the chunk for its NUL; for a line too long, its
-    // first bytes.
+    // with a byte free after the chunk for its NUL; among them may be lines
+    // longer than the limit, which came in whole with the others. For a
+    // line too long to be held, its first bytes.
     char *begin = nullptr;
     char *end = nullptr;
     bool too_long = false;
@@ -44,8 +45,9 @@ LineBounds FindLine(char *line, char *end);
 class ChunkReader {
 public:
     // Lines longer than `max_line` bytes, not counting their newline and a
-    // carriage return before it, are not held: they come as a chunk of
-    // their own, too long.
+    // carriage return before it, are not read on for: one that the chunk's
+    // reads hold to its end comes among the chunk's lines, one that they do
+    // not is not held but comes as a chunk of its own, too long.
     ChunkReader(int fd, std::size_t max_line);
 
     // The next chunk. False at the end of the input or on a read error.
@@ -78,9 +80,6 @@ private:
     // The buffer holds the start of a line longer than the limit: keeps its
     // first bytes, reads and drops the rest, and makes it the chunk.
     void SkipTooLongLine(Chunk *chunk);
-    // Ends the chunk of lines before its first line longer than the limit,
-    // or, if that is its first, makes that line the chunk.
-    void CutAtTooLongLine(Chunk *chunk);
 
     struct Free {
         void operator()(char *data) const { std::free(data); }
@@ -94,9 +93,6 @@ private:
     std::size_t size_ = 0;
     std::size_t filled_ = 0;
     std::size_t taken_ = 0;
-    // Where the whole lines of the last chunk read end; a chunk cut before
-    // a line too long leaves its rest, from taken_, for the next ones.
-    std::size_t lines_end_ = 0;
     bool at_end_ = false;
     int error_ = 0;
 };

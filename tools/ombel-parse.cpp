@@ -132,7 +132,7 @@ bool NextChunk(ombel::tool::ChunkReader &reader, ombel::tool::Chunk *chunk, Sink
 bool ReportStandardInput(const StringReporter &reporter, unsigned threads, std::size_t max_line_length,
                          bool line_at_once, Sink &sink) {
     ombel::tool::ChunkReader reader(STDIN_FILENO, max_line_length);
-    ombel::tool::ParallelReporter parallel(reporter, threads);
+    ombel::tool::ParallelReporter parallel(reporter, threads, max_line_length);
     parallel.SendFirstPartTo(stdout, stderr);
     ombel::tool::Chunk chunk;
     while (NextChunk(reader, &chunk, sink)) {

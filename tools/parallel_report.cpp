@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 #include <system_error>
 #include <thread>
 
@@ -26,10 +27,17 @@ unsigned DefaultThreadCount() {
     return static_cast<unsigned>(std::clamp(count, 1, 8));
 }
 
-char *ReportLine(const StringReporter &reporter, char *line, char *end, Batch &batch) {
+char *ReportLine(const StringReporter &reporter, std::size_t max_line, char *line, char *end, Batch &batch) {
     const LineBounds bounds = FindLine(line, end);
-    *bounds.end = '\0';
-    reporter.Report(NulTerminated(line, static_cast<std::size_t>(bounds.end - line)), batch);
+    const auto length = static_cast<std::size_t>(bounds.end - line);
+    if (length > max_line) {
+        // Shown as a line too long to be held is: by its first bytes.
+        const std::string_view kept(line, std::min(length, ChunkReader::kKeptOfTooLong));
+        reporter.ReportTooLong(TooLongLine{kept, length, batch.first_line + batch.lines, max_line}, batch);
+    } else {
+        *bounds.end = '\0';
+        reporter.Report(NulTerminated(line, length), batch);
+    }
     if (batch.memory_exhausted) {
         return end;
     }
@@ -39,9 +47,33 @@ char *ReportLine(const StringReporter &reporter, char *line, char *end, Batch &b
 
 namespace {
 
-void ReportLines(const StringReporter &reporter, char *begin, char *end, Batch &batch) {
+void ReportLines(const StringReporter &reporter, std::size_t max_line, char *begin, char *end, Batch &batch) {
     for (char *line = begin; line < end;) {
-        line = ReportLine(reporter, line, end, batch);
+        line = ReportLine(reporter, max_line, line, end, batch);
+    }
+}
+
+// Runs work(i) for each of the first `parts` parts of a chunk, part i from
+// starts[i] to starts[i + 1], the first on this thread and each other not
+// empty on a thread of its own, and waits for all.
+template <typename Work>
+void OnParts(std::size_t parts, const std::vector<char *> &starts, Work work) {
+    std::vector<std::thread> helpers;
+    helpers.reserve(parts);
+    for (std::size_t i = 1; i < parts; ++i) {
+        if (starts[i] == starts[i + 1]) {
+            continue;
+        }
+        try {
+            helpers.emplace_back(work, i);
+        } catch (const std::system_error &) {
+            // No thread to be had (short of memory, say): this one does it.
+            work(i);
+        }
+    }
+    work(0);
+    for (std::thread &helper : helpers) {
+        helper.join();
     }
 }
 
@@ -63,30 +95,24 @@ void ParallelReporter::ReportChunk(char *begin, char *end, std::uint64_t first_l
         starts[i] = std::max(starts[i - 1], NextLineStart(begin + offset, end));
     }
     // Each part's first line, counted before the parts cut their lines at
-    // the newlines; only where a note names lines, as the count costs a
-    // pass over the chunk. Every line but the chunk's last ends in '\n'.
+    // the newlines: where a note names lines, or where a line may be too
+    // long (a chunk no longer than the limit, as under the default one,
+    // holds none), as the count costs a pass over the chunk. Each part is
+    // counted on its own thread, the last not at all: no part after it
+    // needs its count. Every line but the chunk's last ends in '\n'.
     batches_[0].first_line = first_line;
-    for (std::size_t i = 1; i < parts && reporter_.NamesLines(); ++i) {
-        batches_[i].first_line =
-            batches_[i - 1].first_line + static_cast<std::uint64_t>(std::count(starts[i - 1], starts[i], '\n'));
-    }
-    std::vector<std::thread> helpers;
-    helpers.reserve(parts);
-    for (std::size_t i = 1; i < parts; ++i) {
-        if (starts[i] == starts[i + 1]) {
-            continue;
-        }
-        try {
-            helpers.emplace_back([this, &starts, i] { ReportLines(reporter_, starts[i], starts[i + 1], batches_[i]); });
-        } catch (const std::system_error &) {
-            // No thread to be had (short of memory, say): this one does it.
-            ReportLines(reporter_, starts[i], starts[i + 1], batches_[i]);
+    if (parts > 1 && (reporter_.NamesLines() || static_cast<std::size_t>(end - begin) > max_line_)) {
+        std::vector<std::uint64_t> counts(parts);
+        OnParts(parts - 1, starts, [&starts, &counts](std::size_t i) {
+            counts[i] = static_cast<std::uint64_t>(std::count(starts[i], starts[i + 1], '\n'));
+        });
+        for (std::size_t i = 1; i < parts; ++i) {
+            batches_[i].first_line = batches_[i - 1].first_line + counts[i - 1];
         }
     }
-    ReportLines(reporter_, starts[0], starts[1], batches_[0]);
-    for (std::thread &helper : helpers) {
-        helper.join();
-    }
+    OnParts(parts, starts, [this, &starts](std::size_t i) {
+        ReportLines(reporter_, max_line_, starts[i], starts[i + 1], batches_[i]);
+    });
 }
 
 } // namespace ombel::tool

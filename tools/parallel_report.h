@@ -5,6 +5,7 @@
 #ifndef OMBEL_TOOLS_PARALLEL_REPORT_H
 #define OMBEL_TOOLS_PARALLEL_REPORT_H
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
@@ -17,8 +18,10 @@ namespace ombel::tool {
 // or a carriage return before the newline, and up to a NUL byte in it, as a
 // C caller would hand the string over. The line is NUL-terminated in place,
 // on its newline or, for a last line without one, on the byte at `end`.
-// Returns where the next line starts, or `end` once memory ran out.
-char *ReportLine(const StringReporter &reporter, char *line, char *end, Batch &batch);
+// A line longer than `max_line` is not parsed but reported as too long,
+// named by the batch's next line number. Returns where the next line
+// starts, or `end` once memory ran out.
+char *ReportLine(const StringReporter &reporter, std::size_t max_line, char *line, char *end, Batch &batch);
 
 // The threads a ParallelReporter given 0 reports on: one for each CPU this
 // process may run on (which taskset and a container's CPU set limit), up to
@@ -30,9 +33,10 @@ unsigned DefaultThreadCount();
 // handed on in order.
 class ParallelReporter {
 public:
-    // On `threads` threads, or with 0 on DefaultThreadCount().
-    ParallelReporter(const StringReporter &reporter, unsigned threads)
-        : reporter_(reporter), batches_(threads != 0 ? threads : DefaultThreadCount()) {}
+    // On `threads` threads, or with 0 on DefaultThreadCount(); lines longer
+    // than `max_line` are reported as too long.
+    ParallelReporter(const StringReporter &reporter, unsigned threads, std::size_t max_line)
+        : reporter_(reporter), max_line_(max_line), batches_(threads != 0 ? threads : DefaultThreadCount()) {}
 
     // Reports the lines from `begin` to `end`, the first of them line
     // `first_line` of the input.
@@ -62,7 +66,7 @@ public:
         Batch &batch = batches_[0];
         for (char *line = begin; line < end; ++first_line) {
             batch.first_line = first_line;
-            line = ReportLine(reporter_, line, end, batch);
+            line = ReportLine(reporter_, max_line_, line, end, batch);
             if (!take(batch)) {
                 return;
             }
@@ -71,6 +75,7 @@ public:
 
 private:
     const StringReporter &reporter_;
+    std::size_t max_line_;
     std::vector<Batch> batches_;
 };
 

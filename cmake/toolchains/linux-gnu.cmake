@@ -25,5 +25,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# -L: the target's dynamic loader and libraries.
-set(CMAKE_CROSSCOMPILING_EMULATOR ${OMBEL_TARGET_EMULATOR} -L /usr/${OMBEL_TARGET_TRIPLET})
+# -L: the target's dynamic loader and libraries. The loader looks in
+# /lib/<triplet> first, which the cross tree lacks, so qemu falls back to
+# the system's folder, where a multiarch libc6:<arch> (brought by
+# libicu-dev:<arch>) may stand: that libc under the cross tree's loader
+# corrupts the loader's list of thread stacks, and the first thread hangs
+# or crashes. LD_LIBRARY_PATH, under -L the cross tree's /lib, comes first;
+# the multiarch ICU is still found in /usr/lib/<triplet>.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${OMBEL_TARGET_EMULATOR} -L /usr/${OMBEL_TARGET_TRIPLET} -E LD_LIBRARY_PATH=/lib)

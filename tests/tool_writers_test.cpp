@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "input_reader.h"
 #include "output.h"
 #include "parallel_report.h"
 #include "test_support.h"
@@ -264,7 +265,7 @@ std::string ReportInput(const std::string &input, bool json = false) {
     std::string buffer = input + '\0'; // the reader keeps a byte free after a chunk
     char *const end = buffer.data() + input.size();
     for (char *line = buffer.data(); line < end;) {
-        line = ombel::tool::ReportLine(reporter, line, end, batch);
+        line = ombel::tool::ReportLine(reporter, ombel::tool::kDefaultMaxLineLength, line, end, batch);
     }
     EXPECT_EQ(batch.lines, static_cast<std::size_t>(std::count(input.begin(), input.end(), '\n')) +
                                (input.empty() || input.back() == '\n' ? 0 : 1));
