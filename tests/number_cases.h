@@ -7,9 +7,12 @@
 #define OMBEL_TESTS_NUMBER_CASES_H
 
 #include <cstdint>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
+
+#include "scoped_locale.h"
 
 namespace ombel_test {
 
@@ -250,6 +253,20 @@ inline std::vector<std::string> GeneratedNumbers(std::uint32_t seed, int count) 
         cases.push_back(text);
     }
     return cases;
+}
+
+// The hard numbers and a fixed draw of generated ones, as strtod reads them
+// under "C": the values the tool's writers are checked on.
+inline std::vector<double> HardAndGeneratedDoubles() {
+    std::vector<std::string> texts = kHardNumbers;
+    const std::vector<std::string> generated = GeneratedNumbers(1222u, 20000);
+    texts.insert(texts.end(), generated.begin(), generated.end());
+    ScopedLocale c_locale("C");
+    std::vector<double> values;
+    for (const std::string &text : texts) {
+        values.push_back(std::strtod(text.c_str(), nullptr));
+    }
+    return values;
 }
 
 } // namespace ombel_test

@@ -3,7 +3,9 @@
 #   cmake -DTOOL=path -DCASE=name [-DEMULATOR=command] [-DSCRIPT=script]
 #         [-DRSVG_CONVERT=rsvg-convert] [-DPYTHON=python3] -DWORK_DIR=dir
 #         -DSOURCE_DIR=tests -DVERSION=x.y.z -P tool_test.cmake
-# A case that needs a program the machine lacks prints "SKIPPED:".
+# A case that needs a program the machine lacks prints "SKIPPED:". A case is
+# its rows in the table below (one run of the tool each, and what it gives),
+# then its function, case_<name>, for the checks of other shapes.
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/expect.cmake)
 file(MAKE_DIRECTORY ${WORK_DIR})
@@ -76,47 +78,232 @@ endfunction()
 set(tab "\t")
 string(ASCII 27 escape_character)
 set(escape "${escape_character}\\[")
-if(CASE STREQUAL "text")
-    run_tool(ARGS "CIEXYZ:0.25/0.5/0.75" "CIEXYZ:0,1/0,2/0,3")
-    expect("exit status" "${status}" "0")
-    expect("output" "${out}"
-        "CIEXYZ:0.25/0.5/0.75${tab}valid${tab}0.25${tab}0.5${tab}0.75${tab}\nCIEXYZ:0,1/0,2/0,3${tab}valid${tab}0.1${tab}0.2${tab}0.3${tab}\n")
-    run_tool(ARGS "CIEXYZ:0.25/0.5/0.75" "CIEXYZ:0/1.5/0" bad)
-    expect("exit status with an invalid string" "${status}" "1")
-    expect("invalid lines" "${out}"
-        "CIEXYZ:0.25/0.5/0.75${tab}valid${tab}0.25${tab}0.5${tab}0.75${tab}\nCIEXYZ:0/1.5/0${tab}invalid${tab}0${tab}1.5${tab}0${tab}y-out-of-range: Y is 1.5, above 1.00001, the highest valid value\nbad${tab}invalid${tab}-${tab}-${tab}-${tab}no-colon: no ':' follows a leading part\n")
-    # Tab, newline, carriage return and backslash in a string are escaped,
-    # so that every line has its columns; the ignored text is too.
-    # (A backslash that ends an argument goes last: before the list's next
-    # ';' it would escape it.)
-    run_tool(ARGS "a${tab}b\nc\rd\\e" "CIEXYZ:0/${tab}1/0" "CIEXYZ:0/1/0${tab}x\\")
-    expect("escaped columns" "${out}"
-        "a\\tb\\nc\\rd\\\\e${tab}invalid${tab}-${tab}-${tab}-${tab}no-colon: no ':' follows a leading part\nCIEXYZ:0/\\t1/0${tab}valid${tab}0${tab}1${tab}0${tab}\nCIEXYZ:0/1/0\\tx\\\\${tab}valid${tab}0${tab}1${tab}0${tab}ignored: \"\\tx\\\\\" after the third number\n")
-    # So are the characters a reader cannot see: a string with a zero-width
-    # space looks valid, and a right-to-left override reverses the columns
-    # after it where a renderer obeys it. A reason names the character.
-    string(ASCII 226 128 139 zero_width_space)
-    string(ASCII 226 128 174 right_to_left_override)
-    run_tool(ARGS "CIE${zero_width_space}XYZ:0.1/0.2/0.3" "CIEXYZ:0/2/0 ${right_to_left_override}" CIEXYZ:0/0.5/0)
-    expect("hidden characters" "${out}" "CIE\\xe2\\x80\\x8bXYZ:0.1/0.2/0.3${tab}invalid${tab}-${tab}-${tab}-${tab}\
+
+# One run of the tool and what it gives: its exit status, and its standard
+# output and standard error, each whole or as a pattern it matches (or does
+# not). A column left out is not checked; NO_OUTPUT and NO_ERROR ask for
+# nothing on that stream. A row runs in the ctest case it names.
+#   tool_row(CASE WHAT [INPUT text] [STATUS n] [NO_OUTPUT | OUT text] [OUT_MATCHES pattern...]
+#            [NO_ERROR | ERR text] [ERR_MATCHES pattern] [ERR_NO_MATCH pattern] ARGS argument...)
+# ARGS comes last, as in run_tool. The input is written whole, so it holds
+# no ';'.
+function(tool_row case what)
+    if(NOT case STREQUAL CASE)
+        return()
+    endif()
+    set(rows_run TRUE PARENT_SCOPE)
+    cmake_parse_arguments(PARSE_ARGV 2 ROW "NO_OUTPUT;NO_ERROR" "INPUT;STATUS;OUT;ERR;ERR_MATCHES;ERR_NO_MATCH"
+        "OUT_MATCHES;ARGS")
+    if(DEFINED ROW_UNPARSED_ARGUMENTS)
+        message(FATAL_ERROR "${what}: a row holds ${ROW_UNPARSED_ARGUMENTS}")
+    endif()
+    if(DEFINED ROW_INPUT)
+        run_tool(INPUT "${ROW_INPUT}" ARGS ${ROW_ARGS})
+    else()
+        run_tool(ARGS ${ROW_ARGS})
+    endif()
+    if(DEFINED ROW_STATUS)
+        expect("${what}: exit status" "${status}" "${ROW_STATUS}")
+    endif()
+    if(ROW_NO_OUTPUT)
+        expect("${what}: nothing on standard output" "${out}" "")
+    elseif(DEFINED ROW_OUT)
+        expect("${what}: standard output" "${out}" "${ROW_OUT}")
+    endif()
+    foreach(pattern IN LISTS ROW_OUT_MATCHES)
+        expect_match("${what}: standard output" "${out}" "${pattern}")
+    endforeach()
+    if(ROW_NO_ERROR)
+        expect("${what}: nothing on standard error" "${err}" "")
+    elseif(DEFINED ROW_ERR)
+        expect("${what}: standard error" "${err}" "${ROW_ERR}")
+    endif()
+    if(DEFINED ROW_ERR_MATCHES)
+        expect_match("${what}: standard error" "${err}" "${ROW_ERR_MATCHES}")
+    endif()
+    if(DEFINED ROW_ERR_NO_MATCH)
+        expect_no_match("${what}: standard error" "${err}" "${ROW_ERR_NO_MATCH}")
+    endif()
+endfunction()
+
+# The rows, by case.
+
+# text: the columns of valid and invalid strings. Tab, newline, carriage
+# return and backslash in a string are escaped, so that every line has its
+# columns; the ignored text is too. (A backslash that ends an argument goes
+# last: before the list's next ';' it would escape it.) So are the
+# characters a reader cannot see: a string with a zero-width space looks
+# valid, and a right-to-left override reverses the columns after it where a
+# renderer obeys it. A reason names the character; a character that looks
+# like the one wanted is named with what it looks like, in a reason and in
+# a valid row's note.
+string(ASCII 226 128 139 zero_width_space)
+string(ASCII 226 128 174 right_to_left_override)
+string(ASCII 226 136 146 minus_sign)
+tool_row(text "valid strings" STATUS 0 OUT
+    "CIEXYZ:0.25/0.5/0.75${tab}valid${tab}0.25${tab}0.5${tab}0.75${tab}\nCIEXYZ:0,1/0,2/0,3${tab}valid${tab}0.1${tab}0.2${tab}0.3${tab}\n"
+    ARGS "CIEXYZ:0.25/0.5/0.75" "CIEXYZ:0,1/0,2/0,3")
+tool_row(text "invalid lines" STATUS 1 OUT
+    "CIEXYZ:0.25/0.5/0.75${tab}valid${tab}0.25${tab}0.5${tab}0.75${tab}\nCIEXYZ:0/1.5/0${tab}invalid${tab}0${tab}1.5${tab}0${tab}y-out-of-range: Y is 1.5, above 1.00001, the highest valid value\nbad${tab}invalid${tab}-${tab}-${tab}-${tab}no-colon: no ':' follows a leading part\n"
+    ARGS "CIEXYZ:0.25/0.5/0.75" "CIEXYZ:0/1.5/0" bad)
+tool_row(text "escaped columns" OUT
+    "a\\tb\\nc\\rd\\\\e${tab}invalid${tab}-${tab}-${tab}-${tab}no-colon: no ':' follows a leading part\nCIEXYZ:0/\\t1/0${tab}valid${tab}0${tab}1${tab}0${tab}\nCIEXYZ:0/1/0\\tx\\\\${tab}valid${tab}0${tab}1${tab}0${tab}ignored: \"\\tx\\\\\" after the third number\n"
+    ARGS "a${tab}b\nc\rd\\e" "CIEXYZ:0/${tab}1/0" "CIEXYZ:0/1/0${tab}x\\")
+tool_row(text "hidden characters" OUT "CIE\\xe2\\x80\\x8bXYZ:0.1/0.2/0.3${tab}invalid${tab}-${tab}-${tab}-${tab}\
 wrong-prefix: byte 3 of the leading part is U+200B ZERO WIDTH SPACE, invisible, where the prefix \"CIEXYZ\" has 'X'
 CIEXYZ:0/2/0 \\xe2\\x80\\xae${tab}invalid${tab}0${tab}2${tab}0${tab}y-out-of-range: Y is 2, above 1.00001, the highest valid value
 CIEXYZ:0/0.5/0${tab}valid${tab}0${tab}0.5${tab}0${tab}
-")
-    # A character that looks like the one wanted is named with what it looks
-    # like, in a reason and in a valid row's note.
-    string(ASCII 226 136 146 minus_sign)
-    run_tool(ARGS "CIEXYZ:${minus_sign}0.1/0.5/0.2" "CIEXYZ:0.25/0.5/0.75${right_to_left_override}")
-    expect("look-alikes" "${out}" "CIEXYZ:${minus_sign}0.1/0.5/0.2${tab}invalid${tab}-${tab}-${tab}-${tab}scan-failed: read 0 of 3 numbers; the direct scan and the copy with '.' and ',' exchanged both read 0, stopped at \
+"
+    ARGS "CIE${zero_width_space}XYZ:0.1/0.2/0.3" "CIEXYZ:0/2/0 ${right_to_left_override}" CIEXYZ:0/0.5/0)
+tool_row(text "look-alikes" OUT "CIEXYZ:${minus_sign}0.1/0.5/0.2${tab}invalid${tab}-${tab}-${tab}-${tab}scan-failed: read 0 of 3 numbers; the direct scan and the copy with '.' and ',' exchanged both read 0, stopped at \
 byte 7 (U+2212 MINUS SIGN, which looks like '-' but is not one): the first number: no number begins there
 CIEXYZ:0.25/0.5/0.75\\xe2\\x80\\xae${tab}valid${tab}0.25${tab}0.5${tab}0.75${tab}ignored: \"\\xe2\\x80\\xae\" \
 (U+202E RIGHT-TO-LEFT OVERRIDE, invisible, reorders text) after the third number
-")
-elseif(CASE STREQUAL "json")
-    run_tool(ARGS --json "CIEXYZ:0.1/nan/-inf" "say \"hi\"")
-    expect("exit status" "${status}" "1")
-    expect("output" "${out}"
-        "{\"input\":\"CIEXYZ:0.1/nan/-inf\",\"result\":1,\"format\":1,\"aux\":0,\"X\":0.1,\"Y\":\"NaN\",\"Z\":\"-Infinity\",\"ignored\":null,\"reason\":null,\"offset\":null,\"message\":null}\n{\"input\":\"say \\\"hi\\\"\",\"result\":0,\"format\":null,\"aux\":null,\"X\":null,\"Y\":null,\"Z\":null,\"ignored\":null,\"reason\":\"no-colon\",\"offset\":null,\"message\":\"no ':' follows a leading part\"}\n")
+"
+    ARGS "CIEXYZ:${minus_sign}0.1/0.5/0.2" "CIEXYZ:0.25/0.5/0.75${right_to_left_override}")
+
+# json: a valid and an invalid string's lines, whole.
+tool_row(json "valid and invalid" STATUS 1 OUT
+    "{\"input\":\"CIEXYZ:0.1/nan/-inf\",\"result\":1,\"format\":1,\"aux\":0,\"X\":0.1,\"Y\":\"NaN\",\"Z\":\"-Infinity\",\"ignored\":null,\"reason\":null,\"offset\":null,\"message\":null}\n{\"input\":\"say \\\"hi\\\"\",\"result\":0,\"format\":null,\"aux\":null,\"X\":null,\"Y\":null,\"Z\":null,\"ignored\":null,\"reason\":\"no-colon\",\"offset\":null,\"message\":\"no ':' follows a leading part\"}\n"
+    ARGS --json "CIEXYZ:0.1/nan/-inf" "say \"hi\"")
+
+# locale: the third number ends at a decimal sign the locale does not use,
+# and a note says what was ignored.
+set(foreign_sign "(a decimal sign the locale does not use ends a number)")
+tool_row(locale "C locale cuts the third number" OUT
+    "CIEXYZ:0/1/0,5${tab}valid${tab}0${tab}1${tab}0${tab}ignored: \",5\" after the third number ${foreign_sign}\n"
+    ARGS "CIEXYZ:0/1/0,5")
+tool_row(locale "decimal comma locale reads it" STATUS 0 OUT "CIEXYZ:0/1/0,5${tab}valid${tab}0${tab}1${tab}0.5${tab}
+CIEXYZ:0/1/0.5${tab}valid${tab}0${tab}1${tab}0${tab}ignored: \".5\" after the third number ${foreign_sign}
+CIEXYZ:0/1/0 and more${tab}valid${tab}0${tab}1${tab}0${tab}ignored: \" and more\" after the third number
+"
+    ARGS --locale de_DE.UTF-8 "CIEXYZ:0/1/0,5" "CIEXYZ:0/1/0.5" "CIEXYZ:0/1/0 and more")
+
+# stdin: lines of standard input, alone and among the strings.
+tool_row(stdin "carriage returns go, a last line without a newline counts" STATUS 1 OUT
+    "CIEXYZ:0.25/0.5/0.75${tab}valid${tab}0.25${tab}0.5${tab}0.75${tab}\nCIEXYZ:0/2/0${tab}invalid${tab}0${tab}2${tab}0${tab}y-out-of-range: Y is 2, above 1.00001, the highest valid value\nCIEXYZ:0/1/0${tab}valid${tab}0${tab}1${tab}0${tab}\n"
+    INPUT "CIEXYZ:0.25/0.5/0.75\r\nCIEXYZ:0/2/0\nCIEXYZ:0/1/0")
+tool_row(stdin "empty input" INPUT "" STATUS 0 NO_OUTPUT)
+tool_row(stdin "'-' reads standard input among the strings" OUT
+    "CIEXYZ:0/1/0${tab}valid${tab}0${tab}1${tab}0${tab}\nCIEXYZ:0/0.5/0${tab}valid${tab}0${tab}0.5${tab}0${tab}\nCIEXYZ:0/0/0${tab}valid${tab}0${tab}0${tab}0${tab}\n"
+    INPUT "CIEXYZ:0/0.5/0\n" ARGS "CIEXYZ:0/1/0" - "CIEXYZ:0/0/0")
+
+# usage: the numeric options' bounds, and the messages of values that do
+# not do.
+tool_row(usage "bad --threads" STATUS 2 ERR_MATCHES "--threads takes a number from 1 to 256, not '0'"
+    ARGS --threads 0 CIEXYZ:0/0/0)
+foreach(threads IN ITEMS 1 256)
+    tool_row(usage "--threads ${threads}" STATUS 0 OUT "CIEXYZ:0/0/0${tab}valid${tab}0${tab}0${tab}0${tab}\n"
+        ARGS --threads ${threads} CIEXYZ:0/0/0)
+endforeach()
+tool_row(usage "bad --color" STATUS 2 ERR_MATCHES "--color takes auto, always or never, not 'sometimes'"
+    ARGS --color=sometimes CIEXYZ:0/0/0)
+tool_row(usage "unwritable plot" STATUS 2 ERR_MATCHES "cannot write .*no/such/folder/plot.svg: No such file or directory"
+    ARGS --plot ${WORK_DIR}/no/such/folder/plot.svg CIEXYZ:0/0/0)
+# The file's name is shown as the text column shows strings.
+tool_row(usage "unwritable plot, escape in its name" STATUS 2
+    ERR_MATCHES "cannot write .*no/such/\\\\x1bx.svg: No such file" ERR_NO_MATCH "${escape_character}"
+    ARGS --plot "${WORK_DIR}/no/such/${escape_character}x.svg" CIEXYZ:0/0/0)
+# Short options, abbreviations and "--" before a string that looks like an
+# option.
+tool_row(usage "-js --jso --sh --" OUT_MATCHES "^{\"input\":\"-CIEXYZ:0/0/0\".*\"inGamut\":null"
+    ARGS -js --jso --sh -- -CIEXYZ:0/0/0)
+
+# help: the version the header gives.
+tool_row(help "the header's version" STATUS 0 OUT "ombel-parse (Ombel) ${VERSION}\n" ARGS --version)
+
+# show: D65, a color outside the gamut, black, and one not fully read.
+tool_row(show "no color when piped" OUT "CIEXYZ:0.9504559270516717/1/1.0890577507598784${tab}valid${tab}0.9504559270516717${tab}1${tab}1.0890577507598784${tab}0.3127${tab}0.3290${tab}#ffffff${tab}
+CIEXYZ:0.2/0.6/0.1${tab}valid${tab}0.2${tab}0.6${tab}0.1${tab}0.2222${tab}0.6667${tab}#00f800!${tab}
+CIEXYZ:0/0/0${tab}valid${tab}0${tab}0${tab}0${tab}-${tab}-${tab}#000000${tab}
+CIEXYZ:0/0.5${tab}invalid${tab}0${tab}0${tab}-${tab}-${tab}-${tab}-${tab}scan-failed: read 2 of 3 numbers; the direct scan read 2, stopped at byte 12 (the end of the string): the string ends after the second number; the copy with '.' and ',' exchanged read 2, stopped at byte 10 (','): the second number ends at ',', a decimal sign the locale does not use
+"
+    ARGS --show CIEXYZ:0.9504559270516717/1/1.0890577507598784 CIEXYZ:0.2/0.6/0.1 CIEXYZ:0/0/0 CIEXYZ:0/0.5)
+
+# plot: '-' writes the whole document to standard output, in place of the
+# lines, with the color's marker.
+tool_row(plot "--plot -" STATUS 0 NO_ERROR OUT_MATCHES
+    "^<\\?xml version=\"1.0\" encoding=\"UTF-8\"\\?>\n<svg xmlns=\"http://www.w3.org/2000/svg\".*\
+<title>CIEXYZ:0.25/0.5/0.75</title>.*</svg>\n$"
+    ARGS --plot - CIEXYZ:0.25/0.5/0.75)
+
+# quiet: errors still say what went wrong.
+tool_row(quiet "usage error" STATUS 2 ERR_MATCHES "--threads takes a number" ARGS -q --threads 0 CIEXYZ:0/0/0)
+
+# long-lines: a line of --max-line-length bytes, without its newline and a
+# carriage return before it, is parsed; a longer one is reported as
+# line-too-long and the lines after it are read: here among the lines of a
+# chunk, one thread's or several; past a chunk, and on a terminal, in the
+# case's function.
+set(too_long "${tab}invalid${tab}-${tab}-${tab}-${tab}line-too-long: line")
+set(more "bytes, more than --max-line-length allows")
+tool_row(long-lines "in a chunk" STATUS 1 OUT "CIEXYZ:0/0.5/0${tab}valid${tab}0${tab}0.5${tab}0${tab}
+CIEXYZ:0/0.25/0${too_long} 2 has 15 ${more} (14): not parsed
+CIEXYZ:0/0.5/0${tab}valid${tab}0${tab}0.5${tab}0${tab}
+CIEXYZ:0/0.75/0${too_long} 4 has 15 ${more} (14): not parsed\n"
+    INPUT "CIEXYZ:0/0.5/0\nCIEXYZ:0/0.25/0\nCIEXYZ:0/0.5/0\r\nCIEXYZ:0/0.75/0" ARGS --max-line-length=14)
+# Among lines enough for a chunk to be split among threads, each line too
+# long named by its own number, in each part, and in input order.
+string(REPEAT "CIEXYZ:0/0.5/0\n" 999 parsed)
+string(REPEAT "${parsed}CIEXYZ:0/0.5/0 too long\n" 20 too_long_among_many)
+set(too_long_numbered "")
+foreach(number RANGE 1000 20000 1000)
+    string(APPEND too_long_numbered "ombel-parse: CIEXYZ:0/0.5/0 too long: line-too-long: line ${number} has 23 ${more} "
+        "(14): not parsed\n")
+endforeach()
+foreach(threads IN ITEMS 1 4)
+    tool_row(long-lines "threads ${threads}: the lines too long" ERR "${too_long_numbered}"
+        INPUT "${too_long_among_many}" ARGS --canonical --threads=${threads} --max-line-length=14)
+endforeach()
+tool_row(long-lines "a limit is a number of bytes" STATUS 2
+    ERR_MATCHES "--max-line-length takes a number of bytes from 1 to" ARGS --max-line-length=-1)
+
+# canonical: the canonical form of each string whose numbers were read, Y
+# out of range included; the reasons of invalid strings on standard error.
+tool_row(canonical "canonical strings" STATUS 1
+    OUT "CIEXYZ:0.25/0.5/0.75\nCIEXYZ:1e-320/0.5/-0\nCIEXYZ:-inf/nan/inf\nCIEXYZ:0.25/0.1/0\nCIEXYZ:0/1.5/0\n"
+    ERR_MATCHES "^ombel-parse: COLOR 4: ignored: \",1\" after[^\n]*; not in the canonical form\nombel-parse: CIEXYZ:0/1,5/0: y-out-of-range: [^\n]*\nombel-parse: bad: no-colon: [^\n]*\nombel-parse: CIEXYZ:1/2: scan-failed: [^\n]*\n$"
+    ARGS --canonical --locale de_DE.UTF-8 "CIEXYZ:0,25/0,5/0,75" "CIE:1e-320/.5/-0" "CIEXYZ:-inf/NaN/INFINITY"
+        "CIEXYZ:0x1p-2/0.1/0,1" "CIEXYZ:0/1,5/0" bad "CIEXYZ:1/2")
+# What the canonical form drops is told, once a string, by its COLOR or
+# line, escaped as the text column is; under de_DE the ',5' is read.
+set(dropped_after_a_foreign_sign "after the third number (a decimal sign the locale does not use ends a number); \
+not in the canonical form")
+tool_row(canonical "dropped text" STATUS 0 OUT "CIEXYZ:0/1/0\n"
+    ERR "ombel-parse: COLOR 1: ignored: \",5\" ${dropped_after_a_foreign_sign}\n" ARGS --canonical CIEXYZ:0/1/0,5)
+tool_row(canonical "read under de_DE" OUT "CIEXYZ:0/1/5e-1\n" NO_ERROR
+    ARGS --canonical --locale de_DE.UTF-8 CIEXYZ:0/1/0,5)
+# (ESC c rather than a CSI: an unbalanced '[' would join the list's items
+# after it.)
+tool_row(canonical "arguments and lines, in order" STATUS 1 ERR "ombel-parse: COLOR 1: ignored: \"#\" after the third number; \
+not in the canonical form
+ombel-parse: line 2: ignored: \" \\x1bc\" after the third number; not in the canonical form
+ombel-parse: CIEXYZ:0/2/0 x: y-out-of-range: Y is 2, above 1.00001, the highest valid value
+ombel-parse: COLOR 3: ignored: \" x\" after the third number; not in the canonical form\n"
+    INPUT "CIEXYZ:0/0.5/0\nCIEXYZ:0/1/0 ${escape_character}c\n" ARGS --canonical "CIEXYZ:0/1/0#" - "CIEXYZ:0/2/0 x")
+# Each number is written as JSON writes it: plain from 1e-6 up to below
+# 1e21, the power of ten with its sign beyond, large integers as their
+# shortest digits and zeros; in the canonical form, the text and JSON
+# columns and the messages alike.
+tool_row(canonical "canonical numbers" OUT "CIEXYZ:0/0.00001/1e+21\n" ARGS --canonical CIEXYZ:0/0.00001/1e21)
+tool_row(canonical "text columns"
+    OUT "CIEXYZ:-0.00001/0.001/1e21${tab}valid${tab}-0.00001${tab}0.001${tab}1e+21${tab}\nCIEXYZ:1152921504606846976/1e-7/-1.5e-7${tab}valid${tab}1152921504606847000${tab}1e-7${tab}-1.5e-7${tab}\n"
+    ARGS CIEXYZ:-0.00001/0.001/1e21 CIEXYZ:1152921504606846976/1e-7/-1.5e-7)
+tool_row(canonical "JSON numbers, and the message writes them so"
+    OUT_MATCHES "\"X\":-0.00001,\"Y\":1000,\"Z\":1e\\+21," "Y is 1000, above" ARGS --json CIEXYZ:-0.00001/1000/1e21)
+
+# strict: the ignored text is escaped as the text column escapes it; from
+# standard input, on threads, as from the arguments. Invalid strings keep
+# their own reasons.
+tool_row(strict "escaped" STATUS 1 OUT "CIEXYZ:0/1/0${tab}valid${tab}0${tab}1${tab}0${tab}
+CIEXYZ:0/1/0\\x1bc${tab}valid${tab}0${tab}1${tab}0${tab}ignored-text: the parse ignored \"\\x1bc\" after \
+the third number\n"
+    INPUT "CIEXYZ:0/1/0\nCIEXYZ:0/1/0${escape_character}c\n" ARGS --strict --threads 2)
+tool_row(strict "the module's reasons stay" OUT_MATCHES "${tab}y-out-of-range: [^\n]*\n.*${tab}no-colon: "
+    ARGS --strict CIEXYZ:0/2/0,5 bad)
+
+# The checks of other shapes, a function for each case that has them.
+function(case_json)
     string(ASCII 1 control)
     string(ASCII 255 not_utf8)
     run_tool(ARGS --json "CIEXYZ:1e-320/0.000001/123456789012345678" "CIEXYZ:${control}${not_utf8}\"\\")
@@ -126,26 +313,18 @@ elseif(CASE STREQUAL "json")
     expect_json_member("round-trip numbers" "${first}" Z "123456789012345680")
     list(GET lines 1 second)
     expect_match("control, non-UTF-8 and quoting bytes" "${second}" "\"input\":\"CIEXYZ:\\\\u0001\\\\ufffd\\\\\"\\\\\\\\\"")
-elseif(CASE STREQUAL "locale")
-    # The third number ends at a decimal sign the locale does not use, and a
-    # note says what was ignored.
-    set(foreign_sign "(a decimal sign the locale does not use ends a number)")
-    run_tool(ARGS "CIEXYZ:0/1/0,5")
-    expect("C locale cuts the third number" "${out}"
-        "CIEXYZ:0/1/0,5${tab}valid${tab}0${tab}1${tab}0${tab}ignored: \",5\" after the third number ${foreign_sign}\n")
+endfunction()
+
+function(case_locale)
     run_tool(ARGS --json "CIEXYZ:0/1/0,5")
     expect_json_member("ignored, in JSON" "${out}" ignored ",5")
-    run_tool(ARGS --locale de_DE.UTF-8 "CIEXYZ:0/1/0,5" "CIEXYZ:0/1/0.5" "CIEXYZ:0/1/0 and more")
-    expect("exit status" "${status}" "0")
-    expect("decimal comma locale reads it" "${out}" "CIEXYZ:0/1/0,5${tab}valid${tab}0${tab}1${tab}0.5${tab}
-CIEXYZ:0/1/0.5${tab}valid${tab}0${tab}1${tab}0${tab}ignored: \".5\" after the third number ${foreign_sign}
-CIEXYZ:0/1/0 and more${tab}valid${tab}0${tab}1${tab}0${tab}ignored: \" and more\" after the third number
-")
     run_tool(ARGS --locale=de_DE.UTF-8 --json --show "CIEXYZ:0,25/0,5/1")
     json_lines("${out}" lines)
     expect_json_member("output numbers stay locale-free" "${lines}" X "0.25")
     expect_json_member("output numbers stay locale-free" "${lines}" x "0.1429")
-elseif(CASE STREQUAL "unknown-locale")
+endfunction()
+
+function(case_unknown_locale)
     # A name that no locale source has does not exist; one whose source is
     # there can be compiled, and the message says how. Without the sources
     # (no locales package) every name gets the how-to.
@@ -192,18 +371,9 @@ ${sources} holds no source for it. 'locale -a' lists the installed locales, 'ls 
     run_tool(ARGS "CIEXYZ:0/1/0")
     expect("only LC_CTYPE unknown" "${err}" "")
     set(ENV{LC_ALL} C)
-elseif(CASE STREQUAL "stdin")
-    run_tool(INPUT "CIEXYZ:0.25/0.5/0.75\r\nCIEXYZ:0/2/0\nCIEXYZ:0/1/0")
-    expect("exit status" "${status}" "1")
-    expect("carriage returns go, a last line without a newline counts" "${out}"
-        "CIEXYZ:0.25/0.5/0.75${tab}valid${tab}0.25${tab}0.5${tab}0.75${tab}\nCIEXYZ:0/2/0${tab}invalid${tab}0${tab}2${tab}0${tab}y-out-of-range: Y is 2, above 1.00001, the highest valid value\nCIEXYZ:0/1/0${tab}valid${tab}0${tab}1${tab}0${tab}\n")
-    run_tool(INPUT "")
-    expect("empty input" "${status}" "0")
-    expect("empty input prints nothing" "${out}" "")
-    run_tool(INPUT "CIEXYZ:0/0.5/0\n" ARGS "CIEXYZ:0/1/0" - "CIEXYZ:0/0/0")
-    expect("'-' reads standard input among the strings" "${out}"
-        "CIEXYZ:0/1/0${tab}valid${tab}0${tab}1${tab}0${tab}\nCIEXYZ:0/0.5/0${tab}valid${tab}0${tab}0.5${tab}0${tab}\nCIEXYZ:0/0/0${tab}valid${tab}0${tab}0${tab}0${tab}\n")
-elseif(CASE STREQUAL "chunks")
+endfunction()
+
+function(case_chunks)
     # Input larger than a read chunk (4 MiB), split among threads, and a
     # line longer than a chunk: the output is the same on any thread count.
     string(REPEAT "CIEXYZ:0.25/0.5/0.75\nCIEXYZ:0,1/0,2/0,3\r\nbad\nCIEXYZ:0/1.5/0\n" 90000 many)
@@ -224,7 +394,9 @@ elseif(CASE STREQUAL "chunks")
             message(FATAL_ERROR "--threads ${threads} prints other output than one thread")
         endif()
     endforeach()
-elseif(CASE STREQUAL "usage")
+endfunction()
+
+function(case_usage)
     # "arguments|message": each is a usage error, exit status 2.
     set(errors
         "--frobnicate|unrecognized option '--frobnicate'"
@@ -274,10 +446,6 @@ chromaticity or sRGB"
         expect_no_match("${row}: no raw escape" "${err}" "${escape_character}")
         expect("${row}: no output" "${out}" "")
     endforeach()
-    # Short options, abbreviations and "--" before a string that looks like
-    # an option.
-    run_tool(ARGS -js --jso --sh -- -CIEXYZ:0/0/0)
-    expect_match("-js --jso --sh --" "${out}" "^{\"input\":\"-CIEXYZ:0/0/0\".*\"inGamut\":null")
     # Where both can apply, or --quiet wins over the other, or the last
     # --color asks for no swatch: "options|exit status".
     foreach(row IN ITEMS "--json --canonical --show|0" "--quiet --canonical --show|0" "-q --plot - --json|0"
@@ -290,25 +458,6 @@ chromaticity or sRGB"
         expect("[${row}] exit status" "${status}" "${expected_status}")
         expect("[${row}] no usage error" "${err}" "")
     endforeach()
-    run_tool(ARGS --threads 0 CIEXYZ:0/0/0)
-    expect("bad --threads" "${status}" "2")
-    expect_match("message" "${err}" "--threads takes a number from 1 to 256, not '0'")
-    foreach(threads IN ITEMS 1 256)
-        run_tool(ARGS --threads ${threads} CIEXYZ:0/0/0)
-        expect("--threads ${threads}: exit status" "${status}" "0")
-        expect("--threads ${threads}" "${out}" "CIEXYZ:0/0/0${tab}valid${tab}0${tab}0${tab}0${tab}\n")
-    endforeach()
-    run_tool(ARGS --color=sometimes CIEXYZ:0/0/0)
-    expect("bad --color" "${status}" "2")
-    expect_match("message" "${err}" "--color takes auto, always or never, not 'sometimes'")
-    run_tool(ARGS --plot ${WORK_DIR}/no/such/folder/plot.svg CIEXYZ:0/0/0)
-    expect("unwritable plot" "${status}" "2")
-    expect_match("message" "${err}" "cannot write .*no/such/folder/plot.svg: No such file or directory")
-    # The file's name is shown as the text column shows strings.
-    run_tool(ARGS --plot "${WORK_DIR}/no/such/${escape_character}x.svg" CIEXYZ:0/0/0)
-    expect("unwritable plot, escape in its name" "${status}" "2")
-    expect_match("an escaped name" "${err}" "cannot write .*no/such/\\\\x1bx.svg: No such file")
-    expect_no_match("no raw escape" "${err}" "${escape_character}")
     # Standard output, then the plot, on a full disk: "arguments,
     # comma-separated|what cannot be written".
     set(full_disk "CIEXYZ:0/0/0|standard output" "--help|standard output" "--version|standard output"
@@ -326,7 +475,9 @@ chromaticity or sRGB"
         expect("${row}: exit status" "${status}" "2")
         expect_match("${row}" "${err}" "cannot write ${what}: No space left on device")
     endforeach()
-elseif(CASE STREQUAL "examples")
+endfunction()
+
+function(case_examples)
     # The README's and the manual page's examples print what they show.
     if(NOT PYTHON)
         message(STATUS "SKIPPED: python3 is needed to read the examples")
@@ -336,7 +487,9 @@ elseif(CASE STREQUAL "examples")
             ${SOURCE_DIR}/../tools/ombel-parse.1.in ${EMULATOR}
         RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
     expect("examples as shown${out}${err}" "${status}" "0")
-elseif(CASE STREQUAL "help")
+endfunction()
+
+function(case_help)
     run_tool(ARGS --help)
     expect("exit status" "${status}" "0")
     expect_match("help text" "${out}" "usage: ombel-parse")
@@ -344,10 +497,9 @@ elseif(CASE STREQUAL "help")
     set(help "${out}")
     run_tool(ARGS -h)
     expect("-h" "${out}" "${help}")
-    run_tool(ARGS --version)
-    expect("exit status" "${status}" "0")
-    expect("the header's version" "${out}" "ombel-parse (Ombel) ${VERSION}\n")
-elseif(CASE STREQUAL "reasons")
+endfunction()
+
+function(case_reasons)
     # Reason, offset and untouched members of each failure class, under each
     # locale, read back from the JSON: "input|reason|offset|X Y Z".
     set(C_cases
@@ -406,15 +558,9 @@ elseif(CASE STREQUAL "reasons")
             endforeach()
         endforeach()
     endforeach()
-elseif(CASE STREQUAL "show")
-    # D65, a color outside the gamut, black, and one not fully read.
-    run_tool(ARGS --show CIEXYZ:0.9504559270516717/1/1.0890577507598784 CIEXYZ:0.2/0.6/0.1 CIEXYZ:0/0/0
-        CIEXYZ:0/0.5)
-    expect("no color when piped" "${out}" "CIEXYZ:0.9504559270516717/1/1.0890577507598784${tab}valid${tab}0.9504559270516717${tab}1${tab}1.0890577507598784${tab}0.3127${tab}0.3290${tab}#ffffff${tab}
-CIEXYZ:0.2/0.6/0.1${tab}valid${tab}0.2${tab}0.6${tab}0.1${tab}0.2222${tab}0.6667${tab}#00f800!${tab}
-CIEXYZ:0/0/0${tab}valid${tab}0${tab}0${tab}0${tab}-${tab}-${tab}#000000${tab}
-CIEXYZ:0/0.5${tab}invalid${tab}0${tab}0${tab}-${tab}-${tab}-${tab}-${tab}scan-failed: read 2 of 3 numbers; the direct scan read 2, stopped at byte 12 (the end of the string): the string ends after the second number; the copy with '.' and ',' exchanged read 2, stopped at byte 10 (','): the second number ends at ',', a decimal sign the locale does not use
-")
+endfunction()
+
+function(case_show)
     # "input|x|y|sRGB|inGamut", read back from the JSON.
     set(rows
         # 8-bit colors as CSS Color 4 converts them come back in gamut.
@@ -449,7 +595,9 @@ CIEXYZ:0/0.5${tab}invalid${tab}0${tab}0${tab}-${tab}-${tab}-${tab}-${tab}scan-fa
             expect_json_member("${input}" "${line}" ${member} "${value}")
         endforeach()
     endforeach()
-elseif(CASE STREQUAL "color")
+endfunction()
+
+function(case_color)
     # auto: a swatch on a terminal, none when piped or with NO_COLOR set;
     # --color overrides both.
     set(ENV{TERM} xterm-256color)
@@ -498,7 +646,9 @@ elseif(CASE STREQUAL "color")
     expect_no_match("auto, piped" "${out}" "${escape}")
     run_tool(ARGS --json --show --color=always CIEXYZ:0.4124/0.2126/0.0193)
     expect_no_match("JSON has no color" "${out}" "${escape}")
-elseif(CASE STREQUAL "plot")
+endfunction()
+
+function(case_plot)
     # What standard error says of a plot, whole: one line for the colors
     # without a chromaticity, with their count, the first (as a text column)
     # and why; one for no color to plot, which still writes the diagram.
@@ -530,14 +680,6 @@ elseif(CASE STREQUAL "plot")
         "ombel-parse: CIEXYZ:nan/0/0 has no chromaticity (a member is not finite)${left_out}${none}")
     expect_summary("tiny sum" "CIEXYZ:1/-1/1e-310\n" 1
         "ombel-parse: CIEXYZ:1/-1/1e-310 has no chromaticity (X + Y + Z is tiny beside the members)${left_out}${none}")
-    # '-' writes the whole document to standard output, in place of the
-    # lines, with the color's marker.
-    run_tool(ARGS --plot - CIEXYZ:0.25/0.5/0.75)
-    expect("--plot -: exit status" "${status}" "0")
-    expect("--plot -: standard error" "${err}" "")
-    expect_match("--plot -: an SVG document on standard output" "${out}"
-        "^<\\?xml version=\"1.0\" encoding=\"UTF-8\"\\?>\n<svg xmlns=\"http://www.w3.org/2000/svg\".*\
-<title>CIEXYZ:0.25/0.5/0.75</title>.*</svg>\n$")
 
     if(NOT RSVG_CONVERT OR NOT PYTHON)
         message(STATUS "SKIPPED: rsvg-convert (librsvg2-bin) and python3 are needed to look at the plot")
@@ -773,7 +915,9 @@ CIEXYZ:0.3/0.4/0.2\n${hostile}\nCIEXYZ:0.75/1/0.5\nCIEXYZ:0.750015/1.00002/0.500
     expect_match("a valid one outside, in the legend" "${text}" ">outside the plot, that way<")
     expect_match("an invalid one outside, in the legend" "${text}" ">mostly invalid, outside<")
     look_at(${svg} "0.8,0.105,-5=#000000" "0.8,0.185,-5=reddish")
-elseif(CASE STREQUAL "plot-golden")
+endfunction()
+
+function(case_plot_golden)
     # The whole SVG of each view for fixed colors, byte for byte: what the
     # other cases leave free (the grid, the locus's control points, the
     # wavelengths' ticks, the D65 label, the legend's symbols) moves no
@@ -848,7 +992,9 @@ elseif(CASE STREQUAL "plot-golden")
     endforeach()
     string(REPEAT "CIEXYZ:0.25/1.5/0.75\n" 20 invalid)
     expect_golden(density "${density}${invalid}CIEXYZ:9/2/0\nnot a color\nCIEXYZ:nan/0/0\n")
-elseif(CASE STREQUAL "streaming")
+endfunction()
+
+function(case_streaming)
     # The answer to the first line comes while the writer still holds the
     # second one back.
     find_program(sh sh REQUIRED)
@@ -856,7 +1002,9 @@ elseif(CASE STREQUAL "streaming")
         RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
     expect("streaming (${err})" "${status}" "0")
     expect("the lines" "${out}" "CIEXYZ:0.1/0.2/0.3${tab}valid${tab}0.1${tab}0.2${tab}0.3${tab}\nbad${tab}invalid${tab}-${tab}-${tab}-${tab}no-colon: no ':' follows a leading part\n")
-elseif(CASE STREQUAL "terminal")
+endfunction()
+
+function(case_terminal)
     # Hostile lines on a pseudo-terminal, in every mode that shows input
     # (the plot on standard output too, whose titles quote the strings):
     # no raw ESC and no C1 control (alone or in UTF-8) reaches it. The
@@ -897,7 +1045,9 @@ elseif(CASE STREQUAL "terminal")
             expect_match("a NUL shown" "${out}" "CIEXYZ:0/0\\.\\\\x00\\\\x1b\\[2J/0\tinvalid")
         endif()
     endforeach()
-elseif(CASE STREQUAL "quiet")
+endfunction()
+
+function(case_quiet)
     # -q prints nothing, whatever else is asked; the exit status tells.
     # "options|exit status", each with a valid and, but for the first, an
     # invalid string.
@@ -921,11 +1071,9 @@ elseif(CASE STREQUAL "quiet")
     # --plot FILE.svg is still written.
     file(READ ${svg} text)
     expect_match("the plot is written" "${text}" "</svg>")
-    # Errors still say what went wrong.
-    run_tool(ARGS -q --threads 0 CIEXYZ:0/0/0)
-    expect("usage error" "${status}" "2")
-    expect_match("usage error" "${err}" "--threads takes a number")
-elseif(CASE STREQUAL "memory")
+endfunction()
+
+function(case_memory)
     # Under a memory limit far below the input: a line past --max-line-length
     # (an endless one, in effect) is reported and not held, and the lines
     # after it are read; a long line below the limit costs memory in step
@@ -972,19 +1120,9 @@ CIEXYZ:0/1/0${tab}valid${tab}0${tab}1${tab}0${tab}\n")
         expect("${option}: a long line below the limit" "${err}" "status 0\n")
         expect("${option}: all of its output" "${bytes}" "${bytes_wanted}")
     endforeach()
-elseif(CASE STREQUAL "long-lines")
-    # A line of --max-line-length bytes, without its newline and a carriage
-    # return before it, is parsed; a longer one is reported as line-too-long
-    # and the lines after it are read: among the lines of a chunk, and past
-    # a chunk, where the reader stops holding the line.
-    run_tool(INPUT "CIEXYZ:0/0.5/0\nCIEXYZ:0/0.25/0\nCIEXYZ:0/0.5/0\r\nCIEXYZ:0/0.75/0" ARGS --max-line-length=14)
-    expect("in a chunk: exit status" "${status}" "1")
-    set(too_long "${tab}invalid${tab}-${tab}-${tab}-${tab}line-too-long: line")
-    set(more "bytes, more than --max-line-length allows")
-    expect("in a chunk: rows" "${out}" "CIEXYZ:0/0.5/0${tab}valid${tab}0${tab}0.5${tab}0${tab}
-CIEXYZ:0/0.25/0${too_long} 2 has 15 ${more} (14): not parsed
-CIEXYZ:0/0.5/0${tab}valid${tab}0${tab}0.5${tab}0${tab}
-CIEXYZ:0/0.75/0${too_long} 4 has 15 ${more} (14): not parsed\n")
+endfunction()
+
+function(case_long_lines)
     run_tool(INPUT "CIEXYZ:0/0.25/0\n" ARGS --json --show --canonical --max-line-length=14)
     json_lines("${out}" lines)
     list(GET lines 0 row)
@@ -1019,19 +1157,6 @@ CIEXYZ:0/0.75/0${too_long} 4 has 15 ${more} (14): not parsed\n")
 ombel-parse: ${kept_2}: line-too-long: line 2 has 10000001 ${more} ${cut}
 ombel-parse: line 3: ignored: \"${spaces_3}\" ${dropped}
 ombel-parse: ${kept_4}: line-too-long: line 4 has 10000001 ${more} ${cut}\n")
-    # Among lines enough for a chunk to be split among threads, each line
-    # too long named by its own number, in each part, and in input order.
-    string(REPEAT "CIEXYZ:0/0.5/0\n" 999 parsed)
-    string(REPEAT "${parsed}CIEXYZ:0/0.5/0 too long\n" 20 input)
-    set(expected "")
-    foreach(number RANGE 1000 20000 1000)
-        string(APPEND expected "ombel-parse: CIEXYZ:0/0.5/0 too long: line-too-long: line ${number} has 23 ${more} "
-            "(14): not parsed\n")
-    endforeach()
-    foreach(threads IN ITEMS 1 4)
-        run_tool(INPUT "${input}" ARGS --canonical --threads=${threads} --max-line-length=14)
-        expect("threads ${threads}: the lines too long" "${err}" "${expected}")
-    endforeach()
     # On a terminal, where each line goes out as soon as it is made.
     file(WRITE ${WORK_DIR}/long-lines-terminal.in "CIEXYZ:0/0.5/0\nCIEXYZ:0/0.5/0 too long\n\
 CIEXYZ:0/0.5/0\nCIEXYZ:0/0.5/0 too long\n")
@@ -1040,19 +1165,9 @@ CIEXYZ:0/0.5/0\nCIEXYZ:0/0.5/0 too long\n")
         expect_match("on a terminal: the lines too long" "${out}"
             "line-too-long: line 2 has 23 [^\n]*\n[^\n]*\n[^\n]*line-too-long: line 4 has 23 ")
     endif()
-    run_tool(ARGS --max-line-length=-1)
-    expect("a limit is a number of bytes" "${status}" "2")
-    expect_match("a limit is a number of bytes" "${err}" "--max-line-length takes a number of bytes from 1 to")
-elseif(CASE STREQUAL "canonical")
-    # The canonical form of each string whose numbers were read, Y out of
-    # range included; the reasons of invalid strings on standard error.
-    run_tool(ARGS --canonical --locale de_DE.UTF-8 "CIEXYZ:0,25/0,5/0,75" "CIE:1e-320/.5/-0" "CIEXYZ:-inf/NaN/INFINITY"
-        "CIEXYZ:0x1p-2/0.1/0,1" "CIEXYZ:0/1,5/0" bad "CIEXYZ:1/2")
-    expect("exit status" "${status}" "1")
-    expect("canonical strings" "${out}"
-        "CIEXYZ:0.25/0.5/0.75\nCIEXYZ:1e-320/0.5/-0\nCIEXYZ:-inf/nan/inf\nCIEXYZ:0.25/0.1/0\nCIEXYZ:0/1.5/0\n")
-    expect_match("reasons, and what a canonical form drops, on standard error" "${err}"
-        "^ombel-parse: COLOR 4: ignored: \",1\" after[^\n]*; not in the canonical form\nombel-parse: CIEXYZ:0/1,5/0: y-out-of-range: [^\n]*\nombel-parse: bad: no-colon: [^\n]*\nombel-parse: CIEXYZ:1/2: scan-failed: [^\n]*\n$")
+endfunction()
+
+function(case_canonical)
     run_tool(ARGS --canonical --json "CIEXYZ:0,25/0,5/0,75" bad)
     json_lines("${out}" lines)
     list(GET lines 0 first)
@@ -1061,27 +1176,6 @@ elseif(CASE STREQUAL "canonical")
     expect_json_member("canonical member" "${second}" canonical NULL)
     expect_json_member("JSON keeps its reasons" "${second}" reason no-colon)
     expect("JSON keeps its reasons" "${err}" "")
-    # What the canonical form drops is told, once a string, by its COLOR or
-    # line, escaped as the text column is; under de_DE the ',5' is read.
-    set(dropped "after the third number (a decimal sign the locale does not use ends a number); not in the \
-canonical form")
-    run_tool(ARGS --canonical CIEXYZ:0/1/0,5)
-    expect("dropped text: exit status" "${status}" "0")
-    expect("dropped text: the canonical form" "${out}" "CIEXYZ:0/1/0\n")
-    expect("dropped text: told" "${err}" "ombel-parse: COLOR 1: ignored: \",5\" ${dropped}\n")
-    run_tool(ARGS --canonical --locale de_DE.UTF-8 CIEXYZ:0/1/0,5)
-    expect("read under de_DE" "${out}" "CIEXYZ:0/1/5e-1\n")
-    expect("read under de_DE: nothing dropped" "${err}" "")
-    # (ESC c rather than a CSI: an unbalanced '[' would join the list's
-    # items after it.)
-    run_tool(INPUT "CIEXYZ:0/0.5/0\nCIEXYZ:0/1/0 ${escape_character}c\n"
-        ARGS --canonical "CIEXYZ:0/1/0#" - "CIEXYZ:0/2/0 x")
-    expect("arguments and lines: exit status" "${status}" "1")
-    expect("arguments and lines, in order" "${err}" "ombel-parse: COLOR 1: ignored: \"#\" after the third number; \
-not in the canonical form
-ombel-parse: line 2: ignored: \" \\x1bc\" after the third number; not in the canonical form
-ombel-parse: CIEXYZ:0/2/0 x: y-out-of-range: Y is 2, above 1.00001, the highest valid value
-ombel-parse: COLOR 3: ignored: \" x\" after the third number; not in the canonical form\n")
     # Among many lines, split among threads: the notes keep the lines'
     # numbers and order, on any thread count.
     string(REPEAT "CIEXYZ:0.25/0.5/0.75\n" 6000 many)
@@ -1093,24 +1187,13 @@ ombel-parse: line 18003: ignored: \" b\" after the third number; not in the cano
         run_tool(INPUT "${input}" ARGS --canonical --threads ${threads})
         expect("--threads ${threads}: the notes" "${err}" "${notes_wanted}")
     endforeach()
-    # Each number is written as JSON writes it: plain from 1e-6 up to below
-    # 1e21, the power of ten with its sign beyond, large integers as their
-    # shortest digits and zeros; in the canonical form, the text and JSON
-    # columns and the messages alike.
-    run_tool(ARGS --canonical CIEXYZ:0/0.00001/1e21)
-    expect("canonical numbers" "${out}" "CIEXYZ:0/0.00001/1e+21\n")
-    run_tool(ARGS CIEXYZ:-0.00001/0.001/1e21 CIEXYZ:1152921504606846976/1e-7/-1.5e-7)
-    string(CONCAT rows "CIEXYZ:-0.00001/0.001/1e21${tab}valid${tab}-0.00001${tab}0.001${tab}1e+21${tab}\n"
-        "CIEXYZ:1152921504606846976/1e-7/-1.5e-7${tab}valid${tab}1152921504606847000${tab}1e-7${tab}-1.5e-7${tab}\n")
-    expect("text columns" "${out}" "${rows}")
-    run_tool(ARGS --json CIEXYZ:-0.00001/1000/1e21)
-    expect_match("JSON numbers" "${out}" "\"X\":-0.00001,\"Y\":1000,\"Z\":1e\\+21,")
-    expect_match("the message writes them so" "${out}" "Y is 1000, above")
     # A column of measurements sorts as numbers.
     run_tool(INPUT "CIEXYZ:0.001/0.5/0.1\nCIEXYZ:1000/0.5/0.1\nCIEXYZ:2000/0.5/0.1\nCIEXYZ:1500/0.5/0.1\n")
     string(REGEX REPLACE "[^\n]*\tvalid\t([^\t]*)\t[^\n]*" "\\1" column "${out}")
     expect("a column of measurements" "${column}" "0.001\n1000\n2000\n1500\n")
-elseif(CASE STREQUAL "strict")
+endfunction()
+
+function(case_strict)
     # A string the module accepts, whose parse ignored text, does not pass
     # --strict in any mode: its reason shows the text, the verdict shown
     # stays the module's. "options|standard output|standard error", each a
@@ -1144,16 +1227,11 @@ ${strict_reason}[^\n]*\n$|-"
         run_tool(ARGS ${options} CIEXYZ:0.3/0.4/0.2 CIEXYZ:0.3/0.4/0.2,5)
         expect("[${row}] without --strict: exit status" "${status}" "0")
     endforeach()
-    # The text is escaped as the text column escapes it; from standard
-    # input, on threads, as from the arguments.
-    run_tool(INPUT "CIEXYZ:0/1/0\nCIEXYZ:0/1/0${escape_character}c\n" ARGS --strict --threads 2)
-    expect("escaped: exit status" "${status}" "1")
-    expect("escaped" "${out}" "CIEXYZ:0/1/0${tab}valid${tab}0${tab}1${tab}0${tab}
-CIEXYZ:0/1/0\\x1bc${tab}valid${tab}0${tab}1${tab}0${tab}ignored-text: the parse ignored \"\\x1bc\" after \
-the third number\n")
-    # Invalid strings keep their own reasons.
-    run_tool(ARGS --strict CIEXYZ:0/2/0,5 bad)
-    expect_match("the module's reasons stay" "${out}" "${tab}y-out-of-range: [^\n]*\n.*${tab}no-colon: ")
-else()
+endfunction()
+
+string(MAKE_C_IDENTIFIER "case_${CASE}" case_function)
+if(COMMAND ${case_function})
+    cmake_language(CALL ${case_function})
+elseif(NOT rows_run)
     message(FATAL_ERROR "unknown case ${CASE}")
 endif()
