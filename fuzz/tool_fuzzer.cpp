@@ -40,8 +40,7 @@
 #include "fuzz_support.h"
 #include "input_reader.h"
 #include "parallel_report.h"
-#include "parse_trace.h"
-#include "plot.h"
+#include "plot/plot.h"
 #include "scan.h"
 #include "unicode_names.h"
 
@@ -791,7 +790,7 @@ void CheckText(const std::vector<std::string> &inputs, const std::uint8_t *data,
                bool color) {
     ombel::tool::ReportOptions options;
     options.show = show;
-    options.color = color;
+    options.swatch = color;
     const ombel::tool::Batch batch = ReportAll(options, data, size);
     const std::vector<std::string> lines = OutputLines(batch.out.View());
     Require(lines.size() == inputs.size(), "a text line for each input line");
@@ -961,7 +960,7 @@ void CheckJson(const std::vector<std::string> &inputs, const std::vector<std::st
 
 void CheckPlot(const std::vector<std::string> &inputs, const std::uint8_t *data, std::size_t size) {
     ombel::tool::ReportOptions options;
-    options.lines = false;
+    options.rows = false;
     options.plot = true;
     const ombel::tool::Batch batch = ReportAll(options, data, size);
     Require(batch.out.View().empty(), "no lines where standard output carries the plot");

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "color_conversion.h"
 #include "color_text.h"
-#include "color_view.h"
 #include "test_support.h"
 
 namespace {
@@ -23,9 +23,8 @@ using ombel::tool::Srgb;
 using ombel::tool::SrgbOf;
 
 std::string Hex(const Srgb &srgb) {
-    char hex[8];
-    ombel::tool::FormatHex(srgb, hex);
-    return hex;
+    char hex[ombel::tool::kHexColorRoom];
+    return {hex, ombel::tool::PutHex(hex, srgb)};
 }
 
 struct KnownColor {

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "diagnosis.h"
-#include "parse_trace.h"
 #include "test_support.h"
 
 namespace {
@@ -84,8 +83,8 @@ TEST_P(ToolDiagnosisTest, ReasonOffsetAndUntouchedMembers) {
     ASSERT_TRUE(locale.ok());
     const ParseTrace trace = TraceParse(c.spec.c_str());
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(trace.written[i], c.written[i] == '1') << "member "
-                                                         << "XYZ"[i];
+        EXPECT_EQ(trace.wrote(i), c.written[i] == '1') << "member "
+                                                       << "XYZ"[i];
     }
     EXPECT_EQ(trace.result == OMBEL_SUCCESS, c.reason == Reason::kNone);
     if (c.reason == Reason::kNone) {
@@ -108,8 +107,8 @@ TEST(ToolDiagnosis, CopyThatCannotBeMade) {
     const ParseTrace trace = TraceParse(spec.c_str());
     ombel_test::FailNextStrdups(0);
     EXPECT_EQ(trace.result, OMBEL_FAILURE);
-    EXPECT_TRUE(trace.written[0]);
-    EXPECT_FALSE(trace.written[1]);
+    EXPECT_TRUE(trace.wrote(0));
+    EXPECT_FALSE(trace.wrote(1));
     const Diagnosis diagnosis = Diagnose(spec.c_str(), trace);
     EXPECT_EQ(diagnosis.reason, Reason::kCopyFailed) << diagnosis.message;
     EXPECT_STREQ(ombel::tool::ReasonCode(diagnosis.reason), "copy-failed");
@@ -144,9 +143,9 @@ TEST(ToolDiagnosis, ScansThatStopAlikeAreToldOnce) {
 // fraction): only a member left untouched by both parses is untouched.
 TEST(ToolDiagnosis, WrittenMarkerIsNotTakenForUntouched) {
     const ParseTrace trace = TraceParse(Spec(":nan(0xDEADBEEF0001)/0.5").c_str());
-    EXPECT_TRUE(trace.written[0]);
-    EXPECT_TRUE(trace.written[1]);
-    EXPECT_FALSE(trace.written[2]);
+    EXPECT_TRUE(trace.wrote(0));
+    EXPECT_TRUE(trace.wrote(1));
+    EXPECT_FALSE(trace.wrote(2));
 }
 
 } // namespace

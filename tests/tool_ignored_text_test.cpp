@@ -8,7 +8,6 @@
 #include <string>
 
 #include "diagnosis.h"
-#include "parse_trace.h"
 #include "test_support.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "plot.h"
+#include "plot/plot.h"
 
 namespace {
 

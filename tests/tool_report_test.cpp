@@ -30,7 +30,7 @@ ReportOptions OptionsOf(const Mode &mode) {
     options.json = mode.json;
     options.canonical = mode.canonical;
     options.strict = mode.strict;
-    options.lines = mode.lines;
+    options.rows = mode.lines;
     return options;
 }
 

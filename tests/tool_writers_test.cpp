@@ -549,7 +549,7 @@ TEST(ToolWriters, CoordinatesToFourDecimals) {
     };
     for (const auto &[value, expected] : cases) {
         char text[ombel::tool::kCoordinateRoom + 1];
-        *ombel::tool::FormatCoordinate(text, value) = '\0';
+        *ombel::tool::PutCoordinate(text, value) = '\0';
         EXPECT_STREQ(text, expected) << value;
     }
 }

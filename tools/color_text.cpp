@@ -10,14 +10,13 @@
 
 namespace ombel::tool {
 
-void FormatHex(const Srgb &color, char *text) {
+char *PutHex(char *p, const Srgb &color) {
     const std::uint8_t channels[] = {color.red, color.green, color.blue};
-    char *p = text;
     *p++ = '#';
     for (const std::uint8_t channel : channels) {
         p = PutHexByte(p, channel);
     }
-    *p = '\0';
+    return p;
 }
 
 // A swatch: spaces on the color's background.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// diagnosis.cpp - the module's account of a failed walk in words: the
-// colon, the leading part, the direct scan, the exchanged copy, Y.
+// diagnosis.cpp - the traced parse, and the module's account of a failed
+// walk in words: the colon, the leading part, the direct scan, the
+// exchanged copy, Y.
 #include "diagnosis.h"
 
 #include <algorithm>
@@ -18,6 +19,13 @@
 #include "unicode_names.h"
 
 namespace ombel::tool {
+
+ParseTrace TraceParse(const char *spec) {
+    ParseTrace parsed;
+    parsed.result = xyz::ParseWithTrace(spec, &parsed.color, &parsed.walk);
+    return parsed;
+}
+
 namespace {
 
 using platform::ItemProblem;
@@ -116,8 +124,8 @@ const char *ProblemText(ItemProblem problem) {
     return "";
 }
 
-// How one scan of the value part ended, and why.
-struct ScanReport {
+// Where one scan of the value part stopped, and why, in words.
+struct ExplainedStop {
     int converted = 0;
     std::ptrdiff_t offset = 0; // into the whole string
     std::string stop_name;     // the byte there, in the text the scan read, named
@@ -127,33 +135,33 @@ struct ScanReport {
 // From the scan's own account: where it stopped and why, and the byte
 // there as it read it. The exchange changes only '.' and ',', so every
 // other byte the exchanged scan read is the string's own.
-ScanReport Report(const xyz::ScanTrace &scan, const char *spec) {
-    ScanReport report;
-    report.converted = scan.converted;
+ExplainedStop ExplainStop(const xyz::ScanTrace &scan, const char *spec) {
+    ExplainedStop end;
+    end.converted = scan.converted;
     const char *const at = spec + scan.item_stop;
     const char exchanged[] = {scan.stop_byte, '\0'};
     const char *const stop = scan.stop_byte == *at ? at : exchanged;
     if (scan.wanted_slash) {
         const std::string after = "after the " + Ordinal(scan.converted - 1) + " number";
         if (*stop == '\0') {
-            report.why = "the string ends " + after;
+            end.why = "the string ends " + after;
         } else if (xyz::IsExchangedRadix(*stop)) {
-            report.why = "the " + Ordinal(scan.converted - 1) + " number ends at " + ByteName(stop) +
-                         ", a decimal sign the locale does not use";
+            end.why = "the " + Ordinal(scan.converted - 1) + " number ends at " + ByteName(stop) +
+                      ", a decimal sign the locale does not use";
         } else {
-            report.why = "'/' wanted " + after + ", found " + ByteName(stop);
+            end.why = "'/' wanted " + after + ", found " + ByteName(stop);
         }
     } else {
-        report.why = "the " + Ordinal(scan.converted) + " number: " + ProblemText(scan.problem);
+        end.why = "the " + Ordinal(scan.converted) + " number: " + ProblemText(scan.problem);
     }
-    report.offset = static_cast<std::ptrdiff_t>(scan.item_stop);
-    report.stop_name = ByteName(stop);
-    return report;
+    end.offset = static_cast<std::ptrdiff_t>(scan.item_stop);
+    end.stop_name = ByteName(stop);
+    return end;
 }
 
-std::string Describe(const ScanReport &report) {
-    return "read " + std::to_string(report.converted) + ", stopped at byte " + std::to_string(report.offset) + " (" +
-           report.stop_name + "): " + report.why;
+std::string Describe(const ExplainedStop &end) {
+    return "read " + std::to_string(end.converted) + ", stopped at byte " + std::to_string(end.offset) + " (" +
+           end.stop_name + "): " + end.why;
 }
 
 // Whether the value part holds both decimal signs.
@@ -171,14 +179,14 @@ bool CommasSeparate(std::string_view values) {
 }
 
 Diagnosis ExplainScans(const char *spec, const xyz::Trace &walk) {
-    const ScanReport direct = Report(walk.direct, spec);
+    const ExplainedStop direct = ExplainStop(walk.direct, spec);
     if (walk.copy == xyz::CopyOutcome::kAllocationFailed) {
         return {Reason::kCopyFailed, direct.offset,
                 "the direct scan " + Describe(direct) +
                     "; the copy with '.' and ',' exchanged, which the parse scans next, could not be made (out of "
                     "memory)"};
     }
-    const ScanReport exchanged = Report(walk.exchanged, spec);
+    const ExplainedStop exchanged = ExplainStop(walk.exchanged, spec);
 
     const bool exchanged_went_further = exchanged.converted > direct.converted;
     const int most = exchanged_went_further ? exchanged.converted : direct.converted;

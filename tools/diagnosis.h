@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-// diagnosis.h - why a color string failed, and what a valid one's parse
-// ignored, told in words.
+// diagnosis.h - one parse of a color string by the module's traced parse,
+// and from it why the string failed, and what a valid one's parse ignored,
+// told in words.
 //
-// The verdict and the walk are the module's own: its traced parse
-// (parse_trace.h) tells where each part of the string stopped; this only
-// puts that into words.
+// The verdict and the walk are the module's own: its traced parse tells
+// where each part of the string stopped; this only puts that into words.
 #ifndef OMBEL_TOOLS_DIAGNOSIS_H
 #define OMBEL_TOOLS_DIAGNOSIS_H
 
@@ -13,9 +13,26 @@
 #include <string>
 #include <string_view>
 
-#include "parse_trace.h"
+#include "XYZ_trace.h"
+#include "ombel.h"
 
 namespace ombel::tool {
+
+// What one parse did: the verdict, the record, and the module's account of
+// its walk, which also says which members it wrote.
+struct ParseTrace {
+    int result = OMBEL_FAILURE;
+    OmbelColor color{};
+    xyz::Trace walk;
+    // Whether the parse wrote member `index` (0 for X, 1 for Y, 2 for Z).
+    bool wrote(int index) const { return walk.WrittenBy(index) != xyz::Scan::kNone; }
+    // All three numbers read, and so format and aux written.
+    bool all_read() const { return walk.numbers != xyz::Scan::kNone; }
+};
+
+// Parses `spec` once with the module's traced parse, which gives the
+// descriptor's result and record.
+ParseTrace TraceParse(const char *spec);
 
 enum class Reason : std::uint8_t {
     kNone,        // the string is valid

@@ -31,14 +31,27 @@ const char *EnvironmentNumericLocale() {
 // Where Debian's locales package keeps the sources that localedef compiles.
 constexpr const char kLocaleSources[] = "/usr/share/i18n/locales";
 
-// The source a locale name such as de_DE.UTF-8 or sr_RS.UTF-8@latin is
-// compiled from: de_DE, sr_RS@latin.
-std::string LocaleSource(const std::string &name) {
-    const std::size_t dot = name.find('.');
-    const std::size_t at = name.find('@');
-    const std::string modifier = at == std::string::npos ? "" : name.substr(at);
-    return name.substr(0, std::min(dot, at)) + modifier;
-}
+// A locale name such as sr_RS.UTF-8@latin in its parts: the language and
+// territory (sr_RS), the character set after '.' (UTF-8; empty when there
+// is none before the '@'), and the modifier from '@' (@latin).
+struct LocaleName {
+    std::string base;
+    std::string charset;
+    std::string modifier;
+    bool has_charset = false;
+
+    explicit LocaleName(const std::string &name) {
+        const std::size_t dot = name.find('.');
+        const std::size_t at = name.find('@');
+        base = name.substr(0, std::min(dot, at));
+        has_charset = dot != std::string::npos && dot < at;
+        charset = has_charset ? name.substr(dot + 1, at - dot - 1) : "";
+        modifier = at == std::string::npos ? "" : name.substr(at);
+    }
+
+    // The source the locale is compiled from: de_DE, sr_RS@latin.
+    std::string Source() const { return base + modifier; }
+};
 
 // Whether the sources are there and none of them is `source`: then no such
 // locale can be had. Without the sources nothing is known.
@@ -63,16 +76,13 @@ std::string CharmapName(const std::string &charset) {
 // How to get a locale that is not installed, for a name such as
 // de_DE.UTF-8, de_DE.utf8 or sr_RS.UTF-8@latin.
 std::string HowToInstall(const std::string &name) {
-    const std::size_t dot = name.find('.');
-    const std::size_t at = name.find('@');
-    const bool has_charset = dot != std::string::npos && dot < at;
-    const std::string charset = has_charset ? CharmapName(name.substr(dot + 1, at - dot - 1)) : "UTF-8";
-    const std::string modifier = at == std::string::npos ? "" : name.substr(at);
-    const std::string line_name = has_charset ? name.substr(0, dot) + "." + charset + modifier : name;
+    const LocaleName parts(name);
+    const std::string charset = parts.has_charset ? CharmapName(parts.charset) : "UTF-8";
+    const std::string line_name = parts.has_charset ? parts.base + "." + charset + parts.modifier : name;
     return "  as root: add the line '" + line_name + " " + charset +
            "' to /etc/locale.gen and run locale-gen;\n"
            "  without root: mkdir -p DIR && localedef -i " +
-           LocaleSource(name) + " -f " + charset + " DIR/" + name + ", then run with LOCPATH=DIR\n";
+           parts.Source() + " -f " + charset + " DIR/" + name + ", then run with LOCPATH=DIR\n";
 }
 
 } // namespace
@@ -85,7 +95,7 @@ bool SetLocales(const char *locale) {
     if (locale != nullptr) {
         if (std::setlocale(LC_NUMERIC, locale) == nullptr) {
             const std::string name = EscapedText(locale);
-            if (HasNoSource(LocaleSource(locale))) {
+            if (HasNoSource(LocaleName(locale).Source())) {
                 std::fprintf(stderr,
                              "ombel-parse: no locale '%s' exists: it is not installed, and %s holds no source for "
                              "it. 'locale -a' lists the installed locales, 'ls %s' their sources.\n",

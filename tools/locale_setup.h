@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 // locale_setup.h - ombel-parse's locales: the environment's, or the numeric
 // locale --locale names, and advice on getting one that is not installed.
+//
+// Only ombel-parse.cpp uses it, yet it is a header: main reads as the run,
+// and the advice for a missing locale is a file's worth on its own.
 #ifndef OMBEL_TOOLS_LOCALE_SETUP_H
 #define OMBEL_TOOLS_LOCALE_SETUP_H
 

@@ -20,7 +20,8 @@
 #include "locale_setup.h"
 #include "options.h"
 #include "parallel_report.h"
-#include "plot.h"
+#include "plot/plot.h"
+#include "string_report.h"
 
 namespace {
 
@@ -91,7 +92,7 @@ public:
 
     // Sends what standard output holds on; false once it cannot be written.
     bool Flush() {
-        if (!write_failed_ && std::fflush(stdout) != 0) {
+        if (!write_failed_ && (std::fflush(stdout) != 0 || std::ferror(stdout) != 0)) {
             write_failed_ = true;
             write_error_ = errno;
         }
@@ -164,10 +165,27 @@ bool ReportStandardInput(const StringReporter &reporter, unsigned threads, std::
     return true;
 }
 
+// Sends the last of standard output; false, after saying why, when it
+// cannot be written.
+bool FinishStandardOutput(Sink &sink) {
+    if (!sink.Flush()) {
+        std::fprintf(stderr, "ombel-parse: cannot write standard output: %s\n", std::strerror(sink.write_error()));
+        return false;
+    }
+    return true;
+}
+
 int Run(int argc, char **argv) {
     Options options;
     if (const int status = ombel::tool::ReadOptions(argc, argv, &options); status >= 0) {
         return status;
+    }
+    Sink sink;
+    if (!options.print_only.empty()) {
+        Batch text;
+        text.out.Append(options.print_only);
+        sink.Take(text);
+        return FinishStandardOutput(sink) ? kExitAllValid : kExitTrouble;
     }
     if (!ombel::tool::SetLocales(options.locale)) {
         return kExitTrouble;
@@ -176,7 +194,7 @@ int Run(int argc, char **argv) {
     const bool plot_to_standard_output = options.plot_path != nullptr && std::strcmp(options.plot_path, "-") == 0;
     std::FILE *plot = nullptr;
     if (plot_to_standard_output) {
-        plot = options.report.quiet ? nullptr : stdout;
+        plot = options.quiet ? nullptr : stdout;
     } else if (options.plot_path != nullptr) {
         plot = std::fopen(options.plot_path, "w");
         if (plot == nullptr) {
@@ -186,36 +204,41 @@ int Run(int argc, char **argv) {
         }
     }
 
-    ombel::tool::ReportOptions &report = options.report;
-    report.lines = !plot_to_standard_output && !report.quiet;
-    report.color = report.show && UsesColor(options.color);
+    ombel::tool::ReportOptions report;
+    report.json = options.json;
+    report.show = options.show;
+    report.canonical = options.canonical;
+    report.quiet = options.quiet;
+    report.strict = options.strict;
+    report.rows = !plot_to_standard_output && !report.quiet;
+    report.swatch = report.show && UsesColor(options.color_when);
     report.true_color = TakesTrueColor();
     report.plot = plot != nullptr;
     const StringReporter reporter(report);
 
     // On a terminal every line goes out as soon as it is made, which one
     // thread does faster than a terminal shows it.
-    const bool line_at_once = report.lines && isatty(STDOUT_FILENO) == 1;
+    const bool line_at_once = report.rows && isatty(STDOUT_FILENO) == 1;
     const unsigned threads = line_at_once ? 1 : options.threads;
-    if (options.colors.empty()) {
-        options.colors.push_back("-");
+    const std::size_t max_line_length =
+        options.max_line_length != 0 ? options.max_line_length : ombel::tool::kDefaultMaxLineLength;
+    if (options.strings.empty()) {
+        options.strings.push_back("-");
     }
-    Sink sink;
     Batch batch;
     bool read_failed = false;
     std::string exhausted_at; // the line or argument that memory ran out for
-    for (std::size_t i = 0; i < options.colors.size(); ++i) {
-        const char *const color = options.colors[i];
-        if (std::strcmp(color, "-") == 0) {
+    for (std::size_t i = 0; i < options.strings.size(); ++i) {
+        const char *const text = options.strings[i];
+        if (std::strcmp(text, "-") == 0) {
             sink.Take(batch);
-            read_failed =
-                !ReportStandardInput(reporter, threads, options.max_line_length, line_at_once, sink) || read_failed;
+            read_failed = !ReportStandardInput(reporter, threads, max_line_length, line_at_once, sink) || read_failed;
             if (sink.memory_exhausted()) {
                 exhausted_at = "line " + std::to_string(sink.input_lines() + 1);
             }
         } else {
             batch.argument = i + 1;
-            reporter.Report(NulTerminated(color), batch);
+            reporter.Report(NulTerminated(text), batch);
             if (batch.memory_exhausted) {
                 exhausted_at = "COLOR " + std::to_string(i + 1);
                 sink.Take(batch);
@@ -233,8 +256,7 @@ int Run(int argc, char **argv) {
     if (read_failed) {
         status = kExitTrouble;
     }
-    if (!sink.Flush()) {
-        std::fprintf(stderr, "ombel-parse: cannot write standard output: %s\n", std::strerror(sink.write_error()));
+    if (!FinishStandardOutput(sink)) {
         return kExitTrouble;
     }
     if (sink.memory_exhausted()) {
@@ -253,7 +275,7 @@ int Run(int argc, char **argv) {
                          std::strerror(errno));
             status = kExitTrouble;
         }
-        if (!options.report.quiet) {
+        if (!options.quiet) {
             std::fputs(plotted.Summary().c_str(), stderr);
         }
     }

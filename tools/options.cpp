@@ -23,6 +23,19 @@ namespace {
 // overflow.
 constexpr std::size_t kMostMaxLineLength = std::numeric_limits<std::size_t>::max() / 2;
 
+constexpr unsigned kMostThreads = 256;
+
+// The count `text` gives, from 1 to `most`; 0 when it gives none: digits
+// alone, as strtoull would take a sign or spaces.
+unsigned long long CountOf(const std::string &text, unsigned long long most) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) {
+        return 0;
+    }
+    errno = 0;
+    const unsigned long long count = std::strtoull(text.c_str(), nullptr, 10);
+    return errno == ERANGE || count > most ? 0 : count;
+}
+
 const char kUsage[] =
     "usage: ombel-parse [-j|--json] [-s|--show] [--color[=WHEN]] [-c|--canonical]\n"
     "                   [-q|--quiet] [--strict] [-p|--plot FILE.svg]\n"
@@ -84,26 +97,9 @@ int UsageError(const std::string &message) {
     return kExitTrouble;
 }
 
-// Flushes standard output; false, after saying why, when it cannot be
-// written.
-bool FlushStandardOutput() {
-    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-        std::fprintf(stderr, "ombel-parse: cannot write standard output: %s\n", std::strerror(errno));
-        return false;
-    }
-    return true;
-}
-
-int PrintAndExit(const char *text) {
-    std::fputs(text, stdout);
-    return FlushStandardOutput() ? kExitAllValid : kExitTrouble;
-}
-
-int PrintVersion() {
-    char text[64];
-    std::snprintf(text, sizeof text, "ombel-parse (Ombel) %d.%d.%d\n", OMBEL_VERSION_MAJOR, OMBEL_VERSION_MINOR,
-                  OMBEL_VERSION_PATCH);
-    return PrintAndExit(text);
+std::string VersionText() {
+    return "ombel-parse (Ombel) " + std::to_string(OMBEL_VERSION_MAJOR) + "." + std::to_string(OMBEL_VERSION_MINOR) +
+           "." + std::to_string(OMBEL_VERSION_PATCH) + "\n";
 }
 
 // Long options without a short form.
@@ -178,35 +174,34 @@ std::string OptionProblem(int problem_option, const std::string &element) {
 // Why two options given cannot both apply, or "" when they can. --quiet
 // wins over the others, which then ask for nothing.
 std::string ConflictOf(const Options &options, bool color_asked) {
-    const ReportOptions &report = options.report;
-    if (report.quiet) {
+    if (options.quiet) {
         return "";
     }
     const bool plot_to_standard_output = options.plot_path != nullptr && std::strcmp(options.plot_path, "-") == 0;
     if (plot_to_standard_output) {
         // The picture takes the place of the lines.
-        if (report.json) {
+        if (options.json) {
             return "--plot - and --json cannot both apply: the plot takes the place of the JSON lines on standard "
                    "output";
         }
-        if (report.canonical) {
+        if (options.canonical) {
             return "--plot - and --canonical cannot both apply: the plot takes the place of the canonical strings on "
                    "standard output";
         }
-        if (report.show) {
+        if (options.show) {
             return "--plot - and --show cannot both apply: the plot takes the place of the lines that would show the "
                    "chromaticity and sRGB";
         }
     }
-    if (report.canonical && report.show && !report.json) {
+    if (options.canonical && options.show && !options.json) {
         return "--canonical and --show cannot both apply: the canonical strings have no chromaticity or sRGB; with "
                "--json both are members of each object";
     }
     // --color=always asks for swatches; never and auto ask for none.
-    if (color_asked && report.json) {
+    if (color_asked && options.json) {
         return "--color=always and --json cannot both apply: JSON holds no swatches";
     }
-    if (color_asked && report.canonical) {
+    if (color_asked && options.canonical) {
         return "--color=always and --canonical cannot both apply: the canonical strings have no swatches";
     }
     if (color_asked && plot_to_standard_output) {
@@ -234,19 +229,19 @@ int ReadOptions(int argc, char **argv, Options *options) {
         const std::string value = optarg != nullptr ? optarg : "";
         switch (option) {
             case 'j':
-                options->report.json = true;
+                options->json = true;
                 break;
             case 's':
-                options->report.show = true;
+                options->show = true;
                 break;
             case 'c':
-                options->report.canonical = true;
+                options->canonical = true;
                 break;
             case 'q':
-                options->report.quiet = true;
+                options->quiet = true;
                 break;
             case kStrictOption:
-                options->report.strict = true;
+                options->strict = true;
                 break;
             case kColorOption:
                 if (optarg == nullptr && optind < argc && IsColorWhen(args[static_cast<std::size_t>(optind)])) {
@@ -259,15 +254,15 @@ int ReadOptions(int argc, char **argv, Options *options) {
                     return UsageError(message);
                 }
                 if (optarg == nullptr || value == "always") {
-                    options->color = ColorWhen::kAlways;
+                    options->color_when = ColorWhen::kAlways;
                 } else if (value == "auto") {
-                    options->color = ColorWhen::kAuto;
+                    options->color_when = ColorWhen::kAuto;
                 } else if (value == "never") {
-                    options->color = ColorWhen::kNever;
+                    options->color_when = ColorWhen::kNever;
                 } else {
                     return UsageError("--color takes auto, always or never, not '" + EscapedText(value) + "'");
                 }
-                color_asked = options->color == ColorWhen::kAlways; // the last --color counts
+                color_asked = options->color_when == ColorWhen::kAlways; // the last --color counts
                 break;
             case 'p':
                 if (value.empty()) {
@@ -283,31 +278,30 @@ int ReadOptions(int argc, char **argv, Options *options) {
                 options->locale = optarg;
                 break;
             case 't': {
-                char *end = nullptr;
-                const unsigned long threads = std::strtoul(value.c_str(), &end, 10);
-                const bool starts_with_digit = !value.empty() && value[0] >= '0' && value[0] <= '9';
-                if (!starts_with_digit || *end != '\0' || threads < 1 || threads > 256) {
-                    return UsageError("--threads takes a number from 1 to 256, not '" + EscapedText(value) + "'");
+                const unsigned long long threads = CountOf(value, kMostThreads);
+                if (threads == 0) {
+                    return UsageError("--threads takes a number from 1 to " + std::to_string(kMostThreads) + ", not '" +
+                                      EscapedText(value) + "'");
                 }
                 options->threads = static_cast<unsigned>(threads);
                 break;
             }
             case kMaxLineLengthOption: {
-                // Digits alone: strtoull would take a sign or spaces.
-                const bool digits = !value.empty() && value.find_first_not_of("0123456789") == std::string::npos;
-                errno = 0;
-                const unsigned long long bytes = digits ? std::strtoull(value.c_str(), nullptr, 10) : 0;
-                if (!digits || errno == ERANGE || bytes < 1 || bytes > kMostMaxLineLength) {
+                const unsigned long long bytes = CountOf(value, kMostMaxLineLength);
+                if (bytes == 0) {
                     return UsageError("--max-line-length takes a number of bytes from 1 to " +
                                       std::to_string(kMostMaxLineLength) + ", not '" + EscapedText(value) + "'");
                 }
                 options->max_line_length = static_cast<std::size_t>(bytes);
                 break;
             }
+            // The first of them ends the reading: what follows is not looked at.
             case 'h':
-                return PrintAndExit(kUsage);
+                options->print_only = kUsage;
+                return -1;
             case 'V':
-                return PrintVersion();
+                options->print_only = VersionText();
+                return -1;
             default:
                 return UsageError(OptionProblem(optopt, args[static_cast<std::size_t>(optind) - 1]));
         }
@@ -315,7 +309,7 @@ int ReadOptions(int argc, char **argv, Options *options) {
     if (const std::string conflict = ConflictOf(*options, color_asked); !conflict.empty()) {
         return UsageError(conflict);
     }
-    options->colors.assign(args.begin() + optind, args.begin() + argc);
+    options->strings.assign(args.begin() + optind, args.begin() + argc);
     return -1;
 }
 

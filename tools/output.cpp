@@ -374,9 +374,9 @@ std::string EscapedText(std::string_view text) {
     return std::string(out.View());
 }
 
-char *FormatCoordinate(char *text, double value) {
+char *PutCoordinate(char *p, double value) {
     const std::chars_format format = std::fabs(value) < 1e15 ? std::chars_format::fixed : std::chars_format::scientific;
-    return std::to_chars(text, text + kCoordinateRoom, value, format, 4).ptr;
+    return std::to_chars(p, p + kCoordinateRoom, value, format, 4).ptr;
 }
 
 namespace {

@@ -126,9 +126,9 @@ std::string EscapedText(std::string_view text);
 // A chromaticity coordinate to four decimals, with '.' in any locale; from
 // 1e15 on in magnitude, where a double holds no four decimals, as a power
 // of ten with four decimals (1.2346e+20). Writes at most kCoordinateRoom bytes
-// from `text`, without a NUL; returns the end.
+// from `p`, without a NUL; returns the end.
 constexpr std::size_t kCoordinateRoom = 24;
-char *FormatCoordinate(char *text, double value);
+char *PutCoordinate(char *p, double value);
 
 // `text` as the content of an XML element: '&', '<' and '>' escaped, tab,
 // newline and carriage return as character references, a hidden character

@@ -23,9 +23,9 @@ namespace ombel::tool {
 // starts, or `end` once memory ran out.
 char *ReportLine(const StringReporter &reporter, std::size_t max_line, char *line, char *end, Batch &batch);
 
-// The threads standard input is parsed on unless --threads says: one for
-// each CPU this process may run on (which taskset and a container's CPU set
-// limit), up to eight.
+// The threads a ParallelReporter given 0 reports on: one for each CPU this
+// process may run on (which taskset and a container's CPU set limit), up to
+// eight.
 unsigned DefaultThreadCount();
 
 // Parsing and formatting cost far more than reading and writing, so each
@@ -33,9 +33,10 @@ unsigned DefaultThreadCount();
 // handed on in order.
 class ParallelReporter {
 public:
-    // Lines longer than `max_line` are reported as too long.
+    // On `threads` threads, or with 0 on DefaultThreadCount(); lines longer
+    // than `max_line` are reported as too long.
     ParallelReporter(const StringReporter &reporter, unsigned threads, std::size_t max_line)
-        : reporter_(reporter), max_line_(max_line), batches_(threads) {}
+        : reporter_(reporter), max_line_(max_line), batches_(threads != 0 ? threads : DefaultThreadCount()) {}
 
     // Reports the lines from `begin` to `end`, the first of them line
     // `first_line` of the input.

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // srgb_gamut.h - the chromaticities that define sRGB: its red, green and
-// blue primaries and its D65 white. The color view derives its matrix from
+// blue primaries and its D65 white. The conversion derives its matrix from
 // them, and the plot draws them.
 #ifndef OMBEL_TOOLS_SRGB_GAMUT_H
 #define OMBEL_TOOLS_SRGB_GAMUT_H

@@ -3,23 +3,19 @@
 // text or JSON line, its canonical form, its note and its point on the plot.
 #include "string_report.h"
 
-#include <algorithm>
 #include <charconv>
-#include <iterator>
 #include <new>
 #include <string>
 
 #include "canonical.h"
+#include "color_conversion.h"
 #include "color_text.h"
-#include "color_view.h"
 #include "diagnosis.h"
-#include "parse_trace.h"
 
 namespace ombel::tool {
 namespace {
 
 static_assert(kCoordinateRoom <= kNumberRoom);
-char *PutChromaticity(char *p, double value) { return FormatCoordinate(p, value); }
 
 // What a string's parse ignored and why: the last bytes of the line, which
 // go on past a NUL the parse stopped at, escaped as the text column is, with
@@ -108,7 +104,6 @@ void StringReporter::ReportTooLong(const TooLongLine &line, Batch &batch) const 
         [&line] {
             Parse parse(line.kept, line.kept);
             parse.ignored.offset = parse.line.size();
-            std::fill(std::begin(parse.trace.written), std::end(parse.trace.written), false);
             parse.diagnosis = {Reason::kLineTooLong, static_cast<std::ptrdiff_t>(line.limit),
                                "line " + std::to_string(line.number) + " has " + std::to_string(line.length) +
                                    " bytes, more than --max-line-length allows (" + std::to_string(line.limit) +
@@ -125,7 +120,7 @@ StringReporter::Parse StringReporter::ParseString(NulTerminated text) const {
     Parse parse(text);
     parse.trace = TraceParse(text.c_str());
     parse.ignored.offset = parse.line.size();
-    if (!parse.valid() && (options_.lines || ReasonsAsNotes())) {
+    if (!parse.valid() && (options_.rows || ReasonsAsNotes())) {
         parse.diagnosis = Diagnose(text.c_str(), parse.trace);
         if (parse.line.size() != parse.text.size()) {
             parse.diagnosis.message += "; the string ends at a NUL at byte " + std::to_string(parse.text.size());
@@ -135,7 +130,7 @@ StringReporter::Parse StringReporter::ParseString(NulTerminated text) const {
             // same, without what was ignored.
             parse.ignored = FindIgnoredText(parse.text.size(), parse.trace);
         }
-    } else if (parse.valid() && (options_.lines || options_.strict)) {
+    } else if (parse.valid() && (options_.rows || options_.strict)) {
         // Past a NUL the parse read nothing: the rest of the line is ignored.
         parse.ignored = FindIgnoredText(parse.text.size(), parse.trace);
         if (options_.strict && parse.ignored_text()) {
@@ -151,7 +146,7 @@ StringReporter::Parse StringReporter::ParseString(NulTerminated text) const {
 }
 
 void StringReporter::AddParse(const Parse &parse, Batch &batch) const {
-    if (!options_.lines) {
+    if (!options_.rows) {
         // Standard output carries the plot, or nothing (--quiet).
     } else if (options_.json) {
         PrintJson(batch.out, parse);
@@ -195,18 +190,17 @@ void StringReporter::PrintText(Output &out, const Parse &parse) const {
     p = PutText(p, parse.valid() ? "\tvalid" : "\tinvalid");
     for (int i = 0; i < 3; ++i) {
         *p++ = '\t';
-        p = trace.written[i] ? PutNumber(p, trace.color.components.values[i]) : PutText(p, "-");
+        p = trace.wrote(i) ? PutNumber(p, trace.color.components.values[i]) : PutText(p, "-");
     }
     if (options_.show) {
         const Chromaticity &chromaticity = parse.chromaticity;
         *p++ = '\t';
-        p = chromaticity.defined ? PutChromaticity(p, chromaticity.x) : PutText(p, "-");
+        p = chromaticity.defined ? PutCoordinate(p, chromaticity.x) : PutText(p, "-");
         *p++ = '\t';
-        p = chromaticity.defined ? PutChromaticity(p, chromaticity.y) : PutText(p, "-");
+        p = chromaticity.defined ? PutCoordinate(p, chromaticity.y) : PutText(p, "-");
         *p++ = '\t';
         if (parse.srgb.defined) {
-            FormatHex(parse.srgb, p);
-            p += 7;
+            p = PutHex(p, parse.srgb);
             if (!parse.srgb.in_gamut) {
                 *p++ = '!';
             }
@@ -215,7 +209,7 @@ void StringReporter::PrintText(Output &out, const Parse &parse) const {
         }
     }
     out.Commit(p);
-    if (options_.show && options_.color) {
+    if (options_.show && options_.swatch) {
         out.Append('\t');
         if (parse.srgb.defined) {
             AppendSwatch(out, parse.srgb, options_.true_color);
@@ -242,18 +236,17 @@ void StringReporter::PrintJson(Output &out, const Parse &parse) const {
     static const char *const kMembers[] = {",\"X\":", ",\"Y\":", ",\"Z\":"};
     for (int i = 0; i < 3; ++i) {
         p = PutText(p, kMembers[i]);
-        p = trace.written[i] ? PutJsonNumber(p, trace.color.components.values[i]) : PutText(p, "null");
+        p = trace.wrote(i) ? PutJsonNumber(p, trace.color.components.values[i]) : PutText(p, "null");
     }
     if (options_.show) {
         const Chromaticity &chromaticity = parse.chromaticity;
         p = PutText(p, ",\"x\":");
-        p = chromaticity.defined ? PutChromaticity(p, chromaticity.x) : PutText(p, "null");
+        p = chromaticity.defined ? PutCoordinate(p, chromaticity.x) : PutText(p, "null");
         p = PutText(p, ",\"y\":");
-        p = chromaticity.defined ? PutChromaticity(p, chromaticity.y) : PutText(p, "null");
+        p = chromaticity.defined ? PutCoordinate(p, chromaticity.y) : PutText(p, "null");
         if (parse.srgb.defined) {
             p = PutText(p, ",\"sRGB\":\"");
-            FormatHex(parse.srgb, p);
-            p += 7;
+            p = PutHex(p, parse.srgb);
             p = PutText(p, parse.srgb.in_gamut ? "\",\"inGamut\":true" : "\",\"inGamut\":false");
         } else {
             p = PutText(p, ",\"sRGB\":null,\"inGamut\":null");

@@ -14,7 +14,7 @@
 
 #include "ombel.h"
 #include "output.h"
-#include "plot_point.h"
+#include "plot/point.h"
 
 namespace ombel::tool {
 
@@ -41,9 +41,9 @@ private:
 struct ReportOptions {
     bool json = false;       // JSON Lines rather than text columns
     bool canonical = false;  // canonical strings alone; with json, a "canonical" member
-    bool lines = true;       // false when standard output carries the plot, or nothing (--quiet)
+    bool rows = true;        // a row for each string; false when standard output carries the plot, or nothing
     bool show = false;       // chromaticity and sRGB
-    bool color = false;      // with show and text, a swatch column
+    bool swatch = false;     // with show and text, a swatch column
     bool true_color = false; // swatches in 24-bit color rather than the 256-color palette
     bool plot = false;       // gather the plot's points
     bool quiet = false;      // no lines and no notes: the verdicts alone
@@ -108,13 +108,13 @@ public:
     // Whether each invalid string's reason goes to standard error, because
     // standard output does not carry the text or JSON lines.
     bool ReasonsAsNotes() const {
-        return !options_.quiet && (!options_.lines || (options_.canonical && !options_.json));
+        return !options_.quiet && (!options_.rows || (options_.canonical && !options_.json));
     }
 
     // Whether a note may name a string by its line, which the batches'
     // first_line must then give: the canonical form says on standard error
     // what it drops.
-    bool NamesLines() const { return options_.lines && options_.canonical && !options_.json; }
+    bool NamesLines() const { return options_.rows && options_.canonical && !options_.json; }
 
 private:
     struct Parse;

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-// plot.cpp - draws the colors that plot_points.cpp gathered, back to front:
-// the frame and grid; clipped to the plot area, the region of real colors
-// and the sRGB gamut in it, the colors, then over them the spectral locus,
-// the line of purples, the gamut's edge and the D65 white point; the
+// plot/drawing.cpp - draws the colors that gathering.cpp gathered, back to
+// front: the frame and grid; clipped to the plot area, the region of real
+// colors and the sRGB gamut in it, the colors, then over them the spectral
+// locus, the line of purples, the gamut's edge and the D65 white point; the
 // wavelengths; right of the plot area, the legend.
-#include "plot.h"
+#include "plot/plot.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,13 +18,13 @@
 
 #include "color_text.h"
 #include "output.h"
-#include "plot_points.h"
+#include "plot/gathering.h"
 #include "srgb_gamut.h"
 
 namespace ombel::tool {
 namespace {
 
-// The page around the plot area, whose geometry plot_points.h gives.
+// The page around the plot area, whose geometry gathering.h gives.
 constexpr double kRightMargin = 16; // on each side of the legend, right of the plot area
 constexpr double kBottomMargin = 56;
 constexpr double kPageHeight = kTop + kPlotHeight + kBottomMargin;
@@ -249,9 +249,8 @@ std::string Fill(std::uint32_t packed) {
     color.red = static_cast<std::uint8_t>(packed >> 16);
     color.green = static_cast<std::uint8_t>(packed >> 8);
     color.blue = static_cast<std::uint8_t>(packed);
-    char hex[8];
-    FormatHex(color, hex);
-    return hex;
+    char hex[kHexColorRoom];
+    return {hex, PutHex(hex, color)};
 }
 
 // Page geometry of markers.

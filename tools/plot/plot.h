@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// plot.h - the CIE 1931 xy chromaticity diagram, as SVG, with colors on it.
+// plot/plot.h - the CIE 1931 xy chromaticity diagram, as SVG, with colors on it.
 //
 // The picture stays small and renderable for any number of colors: colors
 // that fall on the same spot (the same pixel at 1:1) with the same fill and
@@ -7,15 +7,15 @@
 // into square cells of 0.01 by 0.01, drawn as a density. A color outside
 // the plotted ranges is drawn on the frame's edge, as an arrow its way; of
 // the markers, the arrows in one slot along the frame share one.
-#ifndef OMBEL_TOOLS_PLOT_H
-#define OMBEL_TOOLS_PLOT_H
+#ifndef OMBEL_TOOLS_PLOT_PLOT_H
+#define OMBEL_TOOLS_PLOT_PLOT_H
 
 #include <cstddef>
 #include <cstdio>
 #include <memory>
 #include <string>
 
-#include "plot_point.h"
+#include "plot/point.h"
 
 namespace ombel::tool {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// color_view.h - what a CIE XYZ color looks like: its chromaticity and its
+// color_conversion.h - a CIE XYZ color converted to its chromaticity and its
 // sRGB value.
 //
 // sRGB has the transfer curve of IEC 61966-2-1 and the matrix CSS Color 4
@@ -8,8 +8,8 @@
 // XYZ to sRGB by its inverse. XYZ is taken relative to that white (the
 // convention of CSS xyz-d65 colors), so every 8-bit sRGB color given as its
 // exact XYZ comes back as itself.
-#ifndef OMBEL_TOOLS_COLOR_VIEW_H
-#define OMBEL_TOOLS_COLOR_VIEW_H
+#ifndef OMBEL_TOOLS_COLOR_CONVERSION_H
+#define OMBEL_TOOLS_COLOR_CONVERSION_H
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// color_view.cpp - the sRGB matrix derived from the primaries and the white,
-// and the standard's transfer curve, written out.
-#include "color_view.h"
+// color_conversion.cpp - the sRGB matrix derived from the primaries and the
+// white, and the standard's transfer curve, written out.
+#include "color_conversion.h"
 
 #include <algorithm>
 #include <array>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// plot_point.h - a color as the plot is handed it, and the bounds that every
+// plot/point.h - a color as the plot is handed it, and the bounds that every
 // part of the plot keeps to: the plotted ranges, the most markers, the
 // longest title.
 #ifndef OMBEL_TOOLS_PLOT_POINT_H
@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <string>
 
-#include "color_view.h"
+#include "color_conversion.h"
 
 namespace ombel::tool {
 

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
-// plot_points.h - a plot's colors gathered for drawing: the page's pixels
+// plot/gathering.h - a plot's colors gathered for drawing: the page's pixels
 // they land on, markers for the colors that share one, and past
 // kMostMarkers markers, the density cells every color is counted in.
-#ifndef OMBEL_TOOLS_PLOT_POINTS_H
-#define OMBEL_TOOLS_PLOT_POINTS_H
+//
+// Only drawing.cpp reads it, yet it is a header: gathering.cpp fills what
+// drawing.cpp draws, and plot.h keeps both out of sight of the plot's users.
+#ifndef OMBEL_TOOLS_PLOT_GATHERING_H
+#define OMBEL_TOOLS_PLOT_GATHERING_H
 
 #include <cstddef>
 #include <cstdint>
@@ -13,7 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "plot_point.h"
+#include "plot/point.h"
 
 namespace ombel::tool {
 
@@ -141,7 +144,9 @@ struct PlotPoints {
     std::map<EdgeCell, Cell> edge_cells;
 
 private:
-    void AddToCells(const Spot &spot, double x, double y, std::size_t count, std::size_t invalid);
+    // Counts a marker's colors, or one color as a marker of one, in the
+    // cell where they lie.
+    void AddToCells(const Marker &colors);
     void CountUnplotted(const char *why);
     void SwitchToDensity();
 };

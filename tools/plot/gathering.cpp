@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// plot_points.cpp - where each color lands on the page, and the markers and
+// plot/gathering.cpp - where each color lands on the page, and the markers and
 // cells it is counted in.
-#include "plot_points.h"
+#include "plot/gathering.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,13 +21,14 @@ int CellRow(double y) {
 
 } // namespace
 
-void PlotPoints::AddToCells(const Spot &spot, double x, double y, std::size_t count, std::size_t invalid) {
-    const int column = CellColumn(std::clamp(x, 0.0, kPlotXMax));
-    const int row = CellRow(std::clamp(y, 0.0, kPlotYMax));
+void PlotPoints::AddToCells(const Marker &colors) {
+    const Spot &spot = colors.spot;
+    const int column = CellColumn(std::clamp(colors.x, 0.0, kPlotXMax));
+    const int row = CellRow(std::clamp(colors.y, 0.0, kPlotYMax));
     if (spot.direction < 0) {
-        cells[CellIndex(row, column)].Add(spot.fill, count, invalid);
+        cells[CellIndex(row, column)].Add(spot.fill, colors.count, colors.invalid);
     } else {
-        edge_cells[{column, row, spot.direction / 45}].Add(spot.fill, count, invalid);
+        edge_cells[{column, row, spot.direction / 45}].Add(spot.fill, colors.count, colors.invalid);
     }
 }
 
@@ -35,7 +36,7 @@ void PlotPoints::SwitchToDensity() {
     density = true;
     cells.resize(static_cast<std::size_t>(kCellColumns) * kCellRows);
     for (const Marker &marker : markers) {
-        AddToCells(marker.spot, marker.x, marker.y, marker.count, marker.invalid);
+        AddToCells(marker);
     }
     markers = {};
     marker_index = {};
@@ -94,7 +95,7 @@ void PlotPoints::Add(const PlotPoint &point) {
     }
     const std::size_t invalid = point.valid ? 0 : 1;
     if (density) {
-        AddToCells(spot, point.x, point.y, 1, invalid);
+        AddToCells({spot, point.x, point.y, 1, invalid, {}});
         return;
     }
     const auto found = marker_index.find(spot);
@@ -106,7 +107,7 @@ void PlotPoints::Add(const PlotPoint &point) {
     }
     if (markers.size() == kMostMarkers) {
         SwitchToDensity();
-        AddToCells(spot, point.x, point.y, 1, invalid);
+        AddToCells({spot, point.x, point.y, 1, invalid, {}});
         return;
     }
     marker_index.emplace(spot, markers.size());
