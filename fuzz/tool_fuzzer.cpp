@@ -1041,7 +1041,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // Canonical strings use '.', which a locale with another decimal sign
     // does not read.
     CheckJson(inputs, strings, data, size, show, locale_index != 2);
-    CheckPlot(strings, data, size);
+    CheckPlot(inputs, data, size);
     CheckTracedParse(strings);
     uselocale(previous);
     return 0;

@@ -839,6 +839,15 @@ CIEXYZ:0.3/0.4/0.2\n${hostile}\nCIEXYZ:0.75/1/0.5\nCIEXYZ:0.750015/1.00002/0.500
     if(found EQUAL -1)
         message(FATAL_ERROR "the hostile string is not a title's text: ${titles}")
     endif()
+    # A line's bytes after a NUL are in its title, as in the text column: cut
+    # at the NUL, it would look like the string before it.
+    set(nul_line ${WORK_DIR}/plot-nul.in)
+    execute_process(COMMAND printf "CIEXYZ:0.28/0.4/0.2\\000x\\n" OUTPUT_FILE ${nul_line} RESULT_VARIABLE printed)
+    expect("printf writes the line" "${printed}" "0")
+    execute_process(COMMAND ${EMULATOR} ${TOOL} --plot - INPUT_FILE ${nul_line} RESULT_VARIABLE status
+        OUTPUT_VARIABLE nul_svg ERROR_VARIABLE err)
+    expect("a line with a NUL: exit status" "${status}" "0")
+    expect_match("a line with a NUL: its title" "${nul_svg}" "<title>CIEXYZ:0\\.28/0\\.4/0\\.2\\\\x00x</title>")
 
     # A density: 6400 colors on a grid, 20 invalid ones at one spot, one
     # alone in its cell (0.645, 0.325), 100 in the last column (x 0.8), one

@@ -294,7 +294,7 @@ void StringReporter::AddToPlot(Batch &batch, const Parse &parse) const {
         return;
     }
     batch.points.push_back({parse.chromaticity.x, parse.chromaticity.y, parse.srgb, parse.passes(),
-                            std::string(parse.text.substr(0, kTitleMost + 3))});
+                            std::string(parse.line.substr(0, kTitleMost + 3))});
     batch.points.back().no_chromaticity = parse.chromaticity.why_undefined;
 }
 

@@ -17,7 +17,8 @@ struct PlotPoint {
     double y;
     Srgb color; // the marker's fill: the clipped sRGB value
     bool valid; // the parser's verdict
-    // The color string, for the marker's title and the summary: no more
+    // The color string's line, for the marker's title and the summary (its
+    // bytes after a NUL too, as the text column shows them): no more
     // than its first kTitleMost bytes and the three after them, all that
     // their writers read (to finish a character that starts before the
     // cut, and to tell that the string goes on), however long the string.
